@@ -1,0 +1,62 @@
+# Phrasemill: `make demo` and `make test` set up everything they need on a
+# Debian 12 machine (as root), then build and run.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+GENERATOR  ?= Ninja
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+# CI builds with warnings as errors; so can anyone: make test WERROR=ON
+WERROR     ?= $(if $(CI),ON,OFF)
+
+# Every Debian package the build, the tests and the benchmarks need.
+PACKAGES := build-essential g++ clang lld cmake ninja-build pkg-config \
+            libgtest-dev libgmock-dev googletest libbenchmark-dev \
+            libclang-rt-14-dev valgrind gettext \
+            qt6-base-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev \
+            fpc xvfb
+
+CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
+
+.PHONY: all deps configure build demo test test-asan bench clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" != 0 ]; then echo "run as root to install:$$missing" >&2; exit 1; fi; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	$(BUILD)/demo/pmldemo
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPML_SANITIZE=ON -DPML_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE nosan
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	$(BUILD)/bench/pmlbench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,88 @@
+// Interception of the module's string loads.
+//
+// Two ways in which the module loads strings are redirected through the live
+// translators: its import of the resource-string loader LoadResString
+// (replaced by CustomLoadResString when the module starts, unless it runs in
+// a designer) and its import of LoadStringA (replaced by CustomLoadString
+// while a translator created outside a designer is alive). "The module" is
+// the executable or shared library this unit is compiled into; other
+// modules keep loading their strings untranslated.
+#pragma once
+
+#include <Pml/Visibility.h>
+
+#include <rtl/Modules.h>
+#include <rtl/SysUtils.h>
+#include <rtl/Types.h>
+
+#include <string>
+#include <vector>
+
+namespace Pml {
+
+using TLoadStringFunc = int (*)(rtl::HINSTANCE, rtl::UINT, char*, int);
+using TLoadResStringFunc = std::string (*)(const rtl::TResStringRec*);
+
+// False stops all translation of the module. The editor clears it while it
+// is open; CustomLoadResString clears it around its own LoadStringA call.
+extern PML_HIDDEN bool GlobalTranslation;
+// The function the LoadStringA slots led to before they were replaced (the
+// run time's LoadStringA); null while the interception is not armed.
+extern PML_HIDDEN TLoadStringFunc OrgLoadString;
+// True while CustomLoadResString runs.
+extern PML_HIDDEN bool SettingResStr;
+// The protection of the page of the LoadResString slot, as the
+// initialization found it and restored it.
+extern PML_HIDDEN rtl::DWORD GlobProt;
+
+// One replaced slot and the value it held.
+struct PML_HIDDEN TSavedSlot {
+    void** Slot;
+    void* OldValue;
+};
+// The LoadResString slots the initialization replaced, with their old
+// values; empty when nothing was replaced.
+extern PML_HIDDEN std::vector<TSavedSlot> GlobOldBuf;
+
+// Raised by CheckInterception.
+class PML_HIDDEN EInterceptionError : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+// Loads a resource string through the translators: the raw text is loaded
+// with LoadStringA into a 4096-byte buffer (GlobalTranslation held False
+// meanwhile), then offered to the translators, newest first.
+PML_HIDDEN std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec);
+
+// Replacement of LoadStringA: loads through OrgLoadString, then offers the
+// text to the translators within the caller's BufferMax.
+PML_HIDDEN int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
+
+// Arms (Restore False) or disarms (Restore True) the LoadStringA
+// interception. Arming while armed, or disarming while not, does nothing.
+// A slot that cannot be found or written is reported through
+// InterceptionError; nothing is written then.
+PML_HIDDEN void HookLoadString(bool Restore);
+
+// Runs the unit's initialization once per module (later calls do nothing);
+// it also runs by itself when the module loads.
+PML_HIDDEN void InitializeUnit();
+// Undoes the initialization; runs by itself when the module unloads.
+PML_HIDDEN void FinalizeUnit();
+
+// State of the interception, for applications and tests.
+struct PML_HIDDEN TInterceptionStatus {
+    bool LoadResStringArmed = false; // the LoadResString slots are replaced
+    bool LoadStringArmed = false;    // the LoadStringA slots are replaced
+    std::string ModulePath;          // the module whose slots are meant
+    std::string Error;               // why a slot could not be replaced; empty when none
+    std::vector<std::string> Warnings;
+};
+PML_HIDDEN TInterceptionStatus InterceptionStatus();
+// The last error of arming either interception; empty when none.
+PML_HIDDEN std::string InterceptionError();
+// Throws EInterceptionError with InterceptionError() when it is not empty.
+PML_HIDDEN void CheckInterception();
+
+} // namespace Pml

@@ -1,0 +1,109 @@
+// TPhrasemill: the translator component. It holds one translation table
+// (original -> translation) for one locale. While it is alive it is linked
+// into ResComponentList, and every string its module loads from a string
+// table is offered to the live translators, newest first.
+#pragma once
+
+#include <Pml/SortList.h>
+#include <Pml/Visibility.h>
+
+#include <rtl/Component.h>
+#include <rtl/StringList.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Pml {
+
+class TPhrasemill;
+
+// A node of the list of live translators. Each translator embeds its own
+// node, so linking and unlinking allocate nothing.
+struct TResComponent;
+using PResComponent = TResComponent*;
+struct TResComponent {
+    PResComponent Next;
+    TPhrasemill* Translator;
+};
+
+// Head of the list of live translators, newest first; null while none
+// exists. One list per module.
+extern PML_HIDDEN PResComponent ResComponentList;
+
+using TTranslateEvent = std::function<void(rtl::TObject* Sender, bool& Skip)>;
+using TTranslatedEvent = std::function<void(rtl::TObject* Sender)>;
+
+class PML_HIDDEN TPhrasemill : public rtl::TComponent {
+public:
+    // Links the translator at the head of ResComponentList. The first
+    // translator created outside a designer arms the LoadStringA
+    // interception of its module.
+    explicit TPhrasemill(rtl::TComponent* AOwner);
+    // Unlinks the translator; the destruction that leaves the list empty
+    // disarms the LoadStringA interception.
+    ~TPhrasemill() override;
+
+    std::string ClassName() const override { return "TPhrasemill"; }
+
+    // --- published properties ---
+    const std::string& About() const { return FAbout; }
+    void SetAbout(const std::string& Value) { FAbout = Value; }
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& Value) { FFileName = Value; }
+    int Locale() const { return FLocale; }
+    void SetLocale(int Value) { FLocale = Value; }
+    bool Translate() const { return FTranslate; }
+    // Switches this translator and, by the locale-group rules, the other
+    // translators reachable through Application.
+    void SetTranslate(bool Value);
+    rtl::TStrings* Translations() const { return FTranslations; }
+    // Copies Value's strings and slots as they stand; the originals' indexes
+    // are not adjusted.
+    void SetTranslations(const rtl::TStrings* Value);
+    TTranslateEvent OnTranslate;     // stored, raised by nothing
+    TTranslatedEvent OnTranslated;   // stored, raised by nothing
+
+    // --- public ---
+    // The originals, in ordinal order; each object slot is an index into
+    // Translations.
+    rtl::TStrings* ResStrings() const { return FResStrings; }
+    // Copies Value's strings and slots in the order given, without sorting
+    // or checking.
+    void SetResStrings(const rtl::TStrings* Value);
+
+    // Sets the translation of Original, adding the original when new.
+    void SetTranslation(std::string_view Original, std::string_view Translation);
+    // Removes Original and compacts Translations to one item per original,
+    // in the order of the originals. False (and no change) when absent.
+    bool RemoveTranslation(std::string_view Original);
+    // Looks up the zero-terminated text in Buffer. When this translator is
+    // on, GlobalTranslation is on and a non-empty translation exists, copies
+    // it with a zero byte into Buffer, sets Len to its length and returns
+    // True; otherwise returns False and touches nothing. Capacity is the
+    // size of Buffer: a translation that does not fit is cut to
+    // Capacity - 1 bytes, as LoadStringA cuts strings. Allocates nothing.
+    bool TranslateBuffer(char* Buffer, int& Len, int Capacity);
+
+    // Sets FTranslate alone; touches no other translator.
+    void InternalTranslate(bool Value);
+
+    // Takes over the Translate setting of the first other translator of the
+    // same non-zero locale reachable through Application.
+    void Loaded() override;
+
+    // The translation of Original, or an empty view when there is none.
+    // Valid until the table changes.
+    std::string_view TranslationOf(std::string_view Original) const;
+
+private:
+    std::string FAbout;
+    int FLocale = 0;
+    rtl::TStringList* FTranslations;
+    TSortList* FResStrings;
+    bool FTranslate = true;
+    std::string FFileName;
+    TResComponent FResComponent;
+};
+
+} // namespace Pml

@@ -1,0 +1,36 @@
+// TSortList: a string list that its callers keep in ordinal order (bytes
+// compared as unsigned values, a proper prefix first), searched by
+// bisection. The list's own sorting is never used; a list stays ordered as
+// long as every string enters it through SortInsert, through InsertObject at
+// the position SortFind returned, or in an order that is already sorted.
+#pragma once
+
+#include <Pml/Visibility.h>
+
+#include <rtl/StringList.h>
+
+#include <string_view>
+
+namespace Pml {
+
+class PML_HIDDEN TSortList : public rtl::TStringList {
+public:
+    std::string ClassName() const override { return "TSortList"; }
+
+    // Bisection for S. Returns True when an item equal to S exists.
+    // Position mode (Index == -1 on entry): Index becomes the position of
+    // the equal item, or on a miss the position of the first item greater
+    // than S (Count when none): the place to insert S.
+    // Object mode (any other Index on entry): Index becomes the object slot,
+    // read as an integer, of the last item compared (on a hit, the equal
+    // item's). An empty list gives 0 in both modes.
+    // At most about log2(Count) + 1 probes; most probes compare the stored
+    // eight-byte heads only.
+    bool SortFind(std::string_view S, int& Index) const;
+
+    // Inserts S with AObject at its ordered place, or, when S is present,
+    // only replaces that item's object.
+    void SortInsert(std::string_view S, rtl::TObject* AObject);
+};
+
+} // namespace Pml

@@ -1,0 +1,83 @@
+// TComponent: the base of everything that sits on a form. A component has an
+// owner that frees it, a name, and the components it owns in the order in
+// which they were inserted.
+#pragma once
+
+#include <rtl/Object.h>
+#include <rtl/StringList.h>
+
+#include <string>
+#include <vector>
+
+namespace rtl {
+
+// Flags of TComponent::ComponentState.
+enum TComponentStateFlag : unsigned {
+    csLoading = 1u << 0,    // the component is being read from a stream
+    csReading = 1u << 1,    // its properties are being read
+    csWriting = 1u << 2,    // its properties are being written
+    csDestroying = 1u << 3, // it is being destroyed
+    csDesigning = 1u << 4,  // it is being edited in a designer
+};
+using TComponentState = unsigned;
+
+class TComponent : public TPersistent {
+public:
+    // Constructs the component and inserts it into AOwner's components (at
+    // the end). A component whose owner is designing is designing too from
+    // its construction on. AOwner may be null.
+    explicit TComponent(TComponent* AOwner);
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+    // Frees the owned components (the last inserted first), then removes
+    // this component from its owner.
+    ~TComponent() override;
+
+    std::string ClassName() const override { return "TComponent"; }
+
+    TComponent* Owner() const { return FOwner; }
+
+    const std::string& Name() const { return FName; }
+    // Throws EComponentError for a name that is not an identifier or that
+    // another component of the same owner already has.
+    virtual void SetName(const std::string& NewName);
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    // Throws EListError for an index outside 0 .. ComponentCount - 1.
+    TComponent* Components(int Index) const;
+    // The owned component of that name (names compare without case, as
+    // identifiers of the classic platform do), or null.
+    TComponent* FindComponent(const std::string& AName) const;
+
+    TComponentState ComponentState() const { return FComponentState; }
+    bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
+
+    // Marks this component and everything it owns as designing (or not).
+    // A designer host calls it on the root of the form it edits.
+    void SetDesigning(bool Value, bool SetChildren = true);
+
+    // Moves a component from its owner to this one.
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    // Frees every owned component, the last inserted first.
+    void DestroyComponents();
+
+    // Called by the stream reader once the whole form has been read; clears
+    // csLoading. Overrides call the inherited one first.
+    virtual void Loaded();
+
+    // Set by the stream reader for the component and all it owns while a
+    // form is read.
+    void SetLoading(bool Value);
+
+protected:
+    void SetState(TComponentStateFlag Flag, bool Value);
+
+private:
+    TComponent* FOwner = nullptr;
+    std::string FName;
+    std::vector<TComponent*> FComponents;
+    TComponentState FComponentState = 0;
+};
+
+} // namespace rtl

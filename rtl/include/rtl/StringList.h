@@ -1,0 +1,172 @@
+// String lists: TStrings, the abstract list of strings each with an object
+// slot, and TStringList, its concrete implementation.
+#pragma once
+
+#include <rtl/Object.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rtl {
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// The object slot of a list item can carry an integer instead of an object
+// (the translation table keeps indexes there).
+inline TObject* IntToObject(std::intptr_t Value) { return reinterpret_cast<TObject*>(Value); }
+inline std::intptr_t ObjectToInt(const TObject* Object) { return reinterpret_cast<std::intptr_t>(Object); }
+
+// A list of strings, each with an object slot. Strings are byte strings;
+// IndexOf compares them as bytes. The list never owns the objects in slots.
+class TStrings : public TPersistent {
+public:
+    std::string ClassName() const override { return "TStrings"; }
+
+    virtual int Count() const = 0;
+
+    // Item I's text and object; an index outside 0 .. Count - 1 throws
+    // EListError.
+    std::string Strings(int Index) const { return Get(Index); }
+    TObject* Objects(int Index) const { return GetObject(Index); }
+    virtual void Put(int Index, std::string_view S) = 0;
+    virtual void PutObject(int Index, TObject* AObject) = 0;
+
+    // Appends and returns the new item's position.
+    int Add(std::string_view S) { return AddObject(S, nullptr); }
+    virtual int AddObject(std::string_view S, TObject* AObject);
+    // Inserts at Index (0 .. Count), moving later items up by one.
+    void Insert(int Index, std::string_view S) { InsertObject(Index, S, nullptr); }
+    virtual void InsertObject(int Index, std::string_view S, TObject* AObject) = 0;
+    virtual void Delete(int Index) = 0;
+    virtual void Clear() = 0;
+
+    // Copies the strings and object slots of another TStrings.
+    void Assign(const TPersistent* Source) override;
+    void Assign(const TStrings& Source) { Assign(static_cast<const TPersistent*>(&Source)); }
+
+    // Position of the first item equal to S (byte for byte), or -1.
+    virtual int IndexOf(std::string_view S) const;
+
+    // Changes between BeginUpdate and the matching EndUpdate raise OnChange
+    // once, at the end, instead of once per change.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    // The lines joined, each followed by CR LF; SetText splits at CR LF, CR
+    // or LF (a last line without a line end counts, a trailing line end
+    // opens no empty line).
+    std::string Text() const;
+    void SetText(std::string_view Value);
+
+    // Reads the whole file and splits it as SetText does. Throws EFOpenError
+    // when it cannot be opened, EInOutError when it cannot be read.
+    void LoadFromFile(const std::string& FileName);
+    // Writes every line followed by CR LF; an empty list gives an empty
+    // file. The file is replaced atomically: written beside the target,
+    // flushed, then renamed over it, so a failure leaves the old file whole.
+    // Throws EFCreateError.
+    void SaveToFile(const std::string& FileName) const;
+
+    // Raised after a change while no update is open.
+    TNotifyEvent OnChange;
+
+protected:
+    virtual std::string Get(int Index) const = 0;
+    virtual TObject* GetObject(int Index) const = 0;
+    virtual void SetUpdateState(bool Updating);
+    void Changed();
+
+private:
+    int FUpdateCount = 0;
+};
+
+// The concrete string list. Items are kept in a compact form: the first
+// eight bytes of each string sit beside it in the item, so that ordered
+// searches (TSortList) decide most comparisons without touching the
+// string's heap block; strings of up to eight bytes need no heap block at
+// all. An item takes 24 bytes plus, for longer strings, one block of
+// length + 5 bytes.
+class TStringList : public TStrings {
+public:
+    TStringList() = default;
+    TStringList(const TStringList&) = delete;
+    TStringList& operator=(const TStringList&) = delete;
+    ~TStringList() override;
+
+    std::string ClassName() const override { return "TStringList"; }
+
+    int Count() const override { return static_cast<int>(FItems.size()); }
+    void Put(int Index, std::string_view S) override;
+    void PutObject(int Index, TObject* AObject) override;
+    int AddObject(std::string_view S, TObject* AObject) override;
+    void InsertObject(int Index, std::string_view S, TObject* AObject) override;
+    void Delete(int Index) override;
+    void Clear() override;
+    int IndexOf(std::string_view S) const override;
+
+    // Item I's text without a copy; valid until the item changes.
+    std::string_view StringView(int Index) const {
+        CheckIndex(Index);
+        return View(FItems[static_cast<std::size_t>(Index)]);
+    }
+    TObject* ObjectAt(int Index) const {
+        CheckIndex(Index);
+        return FItems[static_cast<std::size_t>(Index)].Object;
+    }
+
+    // Reserves room for Capacity items.
+    void SetCapacity(int Capacity);
+
+protected:
+    std::string Get(int Index) const override { return std::string(StringView(Index)); }
+    TObject* GetObject(int Index) const override { return ObjectAt(Index); }
+
+    // One item. Head holds the first eight bytes of the string in memory
+    // order, zero-padded. Rep is either (length << 1) | 1 for a string of at
+    // most eight bytes, which then lives in Head alone, or the address of a
+    // THeapText holding the whole string.
+    struct THeapText {
+        std::uint32_t Length;
+        char Text[1]; // Length bytes and a zero byte
+    };
+    struct TItem {
+        std::uint64_t Head;
+        std::uintptr_t Rep;
+        TObject* Object;
+    };
+
+    static bool IsInline(const TItem& Item) { return (Item.Rep & 1u) != 0; }
+    static std::string_view View(const TItem& Item) {
+        if (IsInline(Item))
+            return {reinterpret_cast<const char*>(&Item.Head), Item.Rep >> 1};
+        const auto* heap = reinterpret_cast<const THeapText*>(Item.Rep);
+        return {heap->Text, heap->Length};
+    }
+    // The first eight bytes of S, zero-padded, in memory order.
+    static std::uint64_t HeadOf(std::string_view S) {
+        std::uint64_t head = 0;
+        std::memcpy(&head, S.data(), S.size() < 8 ? S.size() : 8);
+        return head;
+    }
+
+    void CheckIndex(int Index) const {
+        if (static_cast<unsigned>(Index) >= FItems.size())
+            ThrowIndexError(Index);
+    }
+    [[noreturn]] static void ThrowIndexError(int Index);
+
+    const TItem* Items() const { return FItems.data(); }
+
+private:
+    static TItem MakeItem(std::string_view S, TObject* AObject);
+    static void FreeItem(TItem& Item);
+
+    std::vector<TItem> FItems;
+};
+
+} // namespace rtl

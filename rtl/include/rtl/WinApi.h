@@ -1,0 +1,43 @@
+// The Win32-like calls of the platform layer. They keep C linkage and the
+// Win32 names, so a module imports them through slots named after them.
+#pragma once
+
+#include <rtl/Types.h>
+
+namespace rtl {
+
+// Page protections for VirtualProtect.
+constexpr DWORD PAGE_NOACCESS = 0x01;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD PAGE_EXECUTE = 0x10;
+constexpr DWORD PAGE_EXECUTE_READ = 0x20;
+constexpr DWORD PAGE_EXECUTE_READWRITE = 0x40;
+
+} // namespace rtl
+
+extern "C" {
+
+// Copies string Identifier of the string table of module Instance into
+// Buffer: at most BufferMax - 1 bytes, then a zero byte. Returns the number
+// of bytes copied without the zero byte; 0 when the module or the string does
+// not exist, or when Buffer is null or BufferMax is below 1. Allocates
+// nothing.
+int LoadStringA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
+
+// Copies the full path of module Module (null: the executable) into
+// Filename, cut to Size - 1 bytes plus a zero byte. Returns the number of
+// bytes copied, 0 when the module is unknown.
+rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Size);
+
+// Sets the protection of the pages that hold Address .. Address + Size - 1
+// and stores the protection that the first of them had before in
+// *OldProtect (read from /proc/self/maps). Returns FALSE, setting errno, when
+// the pages cannot be found or changed.
+rtl::BOOL VirtualProtect(void* Address, unsigned long Size, rtl::DWORD NewProtect, rtl::DWORD* OldProtect);
+
+// The code page of the user's locale: 65001 for UTF-8, 1252 for CP1252,
+// 28591 for ISO-8859-1 and so on; 20127 (US-ASCII) for the C locale.
+rtl::UINT GetACP();
+
+} // extern "C"
