@@ -1,1 +1,71 @@
-// placeholder
+// Locale groups: translators that share a non-zero Locale switch on and off
+// together, and at most one locale is on at a time. A group is whatever is
+// reachable two levels below Application (its forms and data modules, and
+// their components); there is no group object.
+#include <Pml/Phrasemill.h>
+
+#include <rtl/Application.h>
+
+namespace Pml {
+
+namespace {
+
+// Calls Visit(translator) for every translator owned by Application or by
+// one of its components, in component order, until Visit returns false.
+// Counts are taken as each loop starts.
+template <class Visitor>
+void ForEachReachableTranslator(Visitor&& Visit)
+{
+    if (rtl::Application == nullptr)
+        return;
+    const int formCount = rtl::Application->ComponentCount();
+    for (int i = 0; i < formCount; ++i) {
+        const rtl::TComponent* form = rtl::Application->Components(i);
+        const int count = form->ComponentCount();
+        for (int j = 0; j < count; ++j) {
+            if (auto* translator = dynamic_cast<TPhrasemill*>(form->Components(j)))
+                if (!Visit(*translator))
+                    return;
+        }
+    }
+}
+
+} // namespace
+
+void TPhrasemill::InternalTranslate(bool Value)
+{
+    if (Value != FTranslate)
+        FTranslate = Value;
+}
+
+void TPhrasemill::SetTranslate(bool Value)
+{
+    if (Value == FTranslate)
+        return;
+    InternalTranslate(Value);
+    // Others change through InternalTranslate only, so nothing cascades.
+    ForEachReachableTranslator([&](TPhrasemill& other) {
+        if (&other == this || other.FLocale == 0)
+            return true;
+        if (other.FLocale == FLocale)
+            other.InternalTranslate(Value);
+        else if (Value)
+            other.InternalTranslate(false);
+        return true;
+    });
+}
+
+void TPhrasemill::Loaded()
+{
+    rtl::TComponent::Loaded();
+    if (FLocale == 0)
+        return;
+    ForEachReachableTranslator([&](TPhrasemill& other) {
+        if (&other == this || other.FLocale != FLocale)
+            return true;
+        SetTranslate(other.FTranslate);
+        return false;
+    });
+}
+
+} // namespace Pml

@@ -31,18 +31,23 @@ extern PML_HIDDEN bool GlobalTranslation;
 extern PML_HIDDEN TLoadStringFunc OrgLoadString;
 // True while CustomLoadResString runs.
 extern PML_HIDDEN bool SettingResStr;
-// The protection of the page of the LoadResString slot, as the
-// initialization found it and restored it.
-extern PML_HIDDEN rtl::DWORD GlobProt;
 
 // One replaced slot and the value it held.
 struct PML_HIDDEN TSavedSlot {
     void** Slot;
     void* OldValue;
 };
+// A set of replaced slots. It is plain data on purpose: translators that
+// outlive the module's static objects (owned by Application, which the run
+// time frees last) still disarm through it.
+struct PML_HIDDEN TSavedSlots {
+    static constexpr int Capacity = 8;
+    TSavedSlot Items[Capacity];
+    int Count;
+};
 // The LoadResString slots the initialization replaced, with their old
-// values; empty when nothing was replaced.
-extern PML_HIDDEN std::vector<TSavedSlot> GlobOldBuf;
+// values; Count 0 when nothing was replaced.
+extern PML_HIDDEN TSavedSlots GlobOldBuf;
 
 // Raised by CheckInterception.
 class PML_HIDDEN EInterceptionError : public rtl::Exception {

@@ -1,0 +1,179 @@
+#include "strings_ids.h"
+#include "strings_res.h"
+
+#include <Pml/ImportSlots.h>
+#include <Pml/Interception.h>
+#include <Pml/Phrasemill.h>
+
+#include <rtl/Modules.h>
+#include <rtl/WinApi.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Pml::TPhrasemill;
+
+namespace {
+
+std::string LoadA(rtl::UINT id, int size = 256)
+{
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 8, '#');
+    const int len = LoadStringA(rtl::ModuleHInstance(), id, buffer.data(), size);
+    EXPECT_EQ(std::strlen(buffer.data()), static_cast<std::size_t>(len));
+    for (std::size_t i = static_cast<std::size_t>(size); i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], '#') << "written past the buffer at " << i;
+    return std::string(buffer.data(), static_cast<std::size_t>(len));
+}
+
+std::vector<void*> SlotValues(const char* symbol)
+{
+    Pml::TImportSlots slots;
+    const std::string error =
+        Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, "PML_RTL_1.0", slots);
+    EXPECT_EQ(error, "");
+    std::vector<void*> values;
+    for (void** slot : slots.Slots)
+        values.push_back(*slot);
+    return values;
+}
+
+// Each test starts and ends with no translator alive.
+class InterceptionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Pml::ResComponentList, nullptr); }
+    void TearDown() override
+    {
+        translators.clear();
+        Pml::GlobalTranslation = true;
+        EXPECT_EQ(Pml::OrgLoadString, nullptr);
+    }
+
+    // Created in a function of its own: arming never happens in the middle
+    // of a function that then loads strings.
+    [[gnu::noinline]] TPhrasemill& NewTranslator(std::initializer_list<std::pair<const char*, std::string>> table)
+    {
+        translators.push_back(std::make_unique<TPhrasemill>(nullptr));
+        for (const auto& [original, translation] : table)
+            translators.back()->SetTranslation(original, translation);
+        return *translators.back();
+    }
+
+    std::vector<std::unique_ptr<TPhrasemill>> translators;
+};
+
+} // namespace
+
+TEST_F(InterceptionTest, ResourceStringSlotIsReplacedWhenTheModuleStarts)
+{
+    const Pml::TInterceptionStatus status = Pml::InterceptionStatus();
+    EXPECT_TRUE(status.LoadResStringArmed);
+    EXPECT_FALSE(status.LoadStringArmed);
+    EXPECT_EQ(status.Error, "");
+    for (void* value : SlotValues("LoadResString"))
+        EXPECT_EQ(value, reinterpret_cast<void*>(&Pml::CustomLoadResString));
+}
+
+TEST_F(InterceptionTest, WithoutTranslatorsStringsComeBackAsStored)
+{
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Cancel");
+    EXPECT_EQ(LoadA(IDS_CANCEL), "Cancel");
+    // Resource strings are loaded into 4096 bytes.
+    EXPECT_EQ(LoadResString(&ResStr_IDS_LONG), std::string(4095, 'L'));
+    EXPECT_EQ(LoadA(999), "");
+}
+
+TEST_F(InterceptionTest, BothPathsTranslate)
+{
+    NewTranslator({{"Cancel", "Abbrechen"}, {"Save", "Speichern"}});
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Abbrechen");
+    EXPECT_EQ(LoadA(IDS_CANCEL), "Abbrechen");
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CLOSE), "Close");
+    EXPECT_EQ(LoadA(IDS_CLOSE), "Close");
+}
+
+TEST_F(InterceptionTest, NewestTranslatorWinsUnlessItDeclines)
+{
+    TPhrasemill& older = NewTranslator({{"Cancel", "Old"}, {"Save", "Old save"}, {"Close", "Old close"}});
+    TPhrasemill& newer = NewTranslator({{"Cancel", "New"}, {"Save", ""}});
+    (void)older;
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "New");
+    EXPECT_EQ(LoadA(IDS_SAVE), "Old save");     // empty translation declines
+    EXPECT_EQ(LoadA(IDS_CLOSE), "Old close");   // unknown original declines
+    newer.InternalTranslate(false);
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Old");
+}
+
+TEST_F(InterceptionTest, TextRecordsAreNeverTranslated)
+{
+    NewTranslator({{"Cancel", "Abbrechen"}});
+    rtl::HINSTANCE module = rtl::ModuleHInstance();
+    const char* text = "Cancel";
+    const rtl::TResStringRec record{&module, reinterpret_cast<std::uintptr_t>(text)};
+    EXPECT_EQ(LoadResString(&record), "Cancel");
+    EXPECT_EQ(LoadResString(nullptr), "");
+}
+
+TEST_F(InterceptionTest, GlobalTranslationOffStopsBothPaths)
+{
+    NewTranslator({{"Cancel", "Abbrechen"}});
+    Pml::GlobalTranslation = false;
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Cancel");
+    EXPECT_EQ(LoadA(IDS_CANCEL), "Cancel");
+    EXPECT_FALSE(Pml::GlobalTranslation);
+    Pml::GlobalTranslation = true;
+    EXPECT_EQ(LoadA(IDS_CANCEL), "Abbrechen");
+    EXPECT_FALSE(Pml::SettingResStr);
+}
+
+TEST_F(InterceptionTest, TranslationsAreCutToTheCallersBuffer)
+{
+    NewTranslator({{"Save", "Speichern"}, {"Hello", std::string(5000, 'T')}});
+    EXPECT_EQ(LoadA(IDS_SAVE, 5), "Spei");
+    EXPECT_EQ(LoadA(IDS_SAVE, 9), "Speicher");
+    EXPECT_EQ(LoadA(IDS_SAVE, 10), "Speichern");
+    EXPECT_EQ(LoadA(IDS_SAVE, 1), "");
+    EXPECT_EQ(LoadResString(&ResStr_IDS_HELLO), std::string(4095, 'T'));
+    EXPECT_EQ(LoadA(IDS_HELLO, 100), std::string(99, 'T'));
+}
+
+TEST_F(InterceptionTest, FirstTranslatorArmsLastOneDisarms)
+{
+    const std::vector<void*> before = SlotValues("LoadStringA");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(Pml::OrgLoadString, nullptr);
+
+    NewTranslator({});
+    void* runTime = dlsym(RTLD_DEFAULT, "LoadStringA");
+    EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString), runTime);
+    for (void* value : SlotValues("LoadStringA"))
+        EXPECT_EQ(value, reinterpret_cast<void*>(&Pml::CustomLoadString));
+    EXPECT_TRUE(Pml::InterceptionStatus().LoadStringArmed);
+
+    NewTranslator({});
+    EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString), runTime);
+
+    translators.clear();
+    EXPECT_EQ(Pml::OrgLoadString, nullptr);
+    EXPECT_EQ(SlotValues("LoadStringA"), before);
+    EXPECT_EQ(Pml::InterceptionError(), "");
+    EXPECT_NO_THROW(Pml::CheckInterception());
+}
+
+TEST_F(InterceptionTest, DesigningTranslatorArmsNothing)
+{
+    rtl::TComponent form(nullptr);
+    form.SetDesigning(true);
+    auto* designed = new TPhrasemill(&form);
+    designed->SetTranslation("Cancel", "Abbrechen");
+    EXPECT_TRUE(designed->HasState(rtl::csDesigning));
+    EXPECT_EQ(Pml::OrgLoadString, nullptr);
+    // It is linked all the same, so resource strings pass through it.
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Abbrechen");
+    EXPECT_EQ(LoadA(IDS_CANCEL), "Cancel");
+}
