@@ -1,1 +1,126 @@
-// placeholder
+#include <rtl/Component.h>
+
+#include <rtl/SysUtils.h>
+
+#include <algorithm>
+
+namespace rtl {
+
+namespace {
+
+bool IsIdentifierStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool IsIdentifierChar(char C) { return IsIdentifierStart(C) || (C >= '0' && C <= '9'); }
+
+bool IsValidIdent(const std::string& Name) {
+    return !Name.empty() && IsIdentifierStart(Name.front()) &&
+           std::all_of(Name.begin() + 1, Name.end(), IsIdentifierChar);
+}
+
+char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+bool SameText(const std::string& A, const std::string& B) {
+    return A.size() == B.size() &&
+           std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return AsciiUpper(X) == AsciiUpper(Y); });
+}
+
+} // namespace
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner != nullptr)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    // Owned components see their owner (and themselves) as destroying while
+    // their own destructors run.
+    SetState(csDestroying, true);
+    for (TComponent* component : FComponents)
+        component->SetState(csDestroying, true);
+    DestroyComponents();
+    if (FOwner != nullptr)
+        FOwner->RemoveComponent(this);
+}
+
+void TComponent::SetName(const std::string& NewName) {
+    if (NewName == FName)
+        return;
+    if (!NewName.empty() && !IsValidIdent(NewName))
+        throw EComponentError("'" + NewName + "' is not a valid component name");
+    // A change of case alone renames the component to itself.
+    if (FOwner != nullptr && !NewName.empty() && !SameText(NewName, FName) && FOwner->FindComponent(NewName) != nullptr)
+        throw EComponentError("A component named " + NewName + " already exists");
+    FName = NewName;
+}
+
+TComponent* TComponent::Components(int Index) const {
+    if (static_cast<unsigned>(Index) >= FComponents.size())
+        throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    return FComponents[static_cast<std::size_t>(Index)];
+}
+
+TComponent* TComponent::FindComponent(const std::string& AName) const {
+    if (AName.empty())
+        return nullptr;
+    for (TComponent* component : FComponents)
+        if (SameText(component->FName, AName))
+            return component;
+    return nullptr;
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+    SetState(csDesigning, Value);
+    if (SetChildren)
+        for (TComponent* component : FComponents)
+            component->SetDesigning(Value, true);
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (AComponent == nullptr || AComponent->FOwner == this)
+        return;
+    if (!AComponent->FName.empty() && FindComponent(AComponent->FName) != nullptr)
+        throw EComponentError("A component named " + AComponent->FName + " already exists");
+    if (AComponent->FOwner != nullptr)
+        AComponent->FOwner->RemoveComponent(AComponent);
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+    if (HasState(csDesigning))
+        AComponent->SetDesigning(true);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    if (AComponent == nullptr || AComponent->FOwner != this)
+        return;
+    if (HasState(csDesigning))
+        AComponent->SetDesigning(false);
+    FComponents.erase(std::find(FComponents.begin(), FComponents.end(), AComponent));
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::DestroyComponents() {
+    // Each component leaves the list before it is freed, so its destructor
+    // finds no owner to remove itself from, and a destructor that frees a
+    // sibling leaves the list consistent.
+    while (!FComponents.empty()) {
+        TComponent* component = FComponents.back();
+        FComponents.pop_back();
+        component->FOwner = nullptr;
+        delete component;
+    }
+}
+
+void TComponent::Loaded() { SetState(csLoading, false); }
+
+void TComponent::SetLoading(bool Value) {
+    SetState(csLoading, Value);
+    for (TComponent* component : FComponents)
+        component->SetLoading(Value);
+}
+
+void TComponent::SetState(TComponentStateFlag Flag, bool Value) {
+    if (Value)
+        FComponentState |= Flag;
+    else
+        FComponentState &= ~static_cast<TComponentState>(Flag);
+}
+
+} // namespace rtl

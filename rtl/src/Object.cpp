@@ -1,1 +1,21 @@
-// placeholder
+#include <rtl/Object.h>
+
+#include <rtl/SysUtils.h>
+
+namespace rtl {
+
+void TPersistent::Assign(const TPersistent* Source) {
+    if (Source == nullptr)
+        throw EConvertError("Cannot assign a nil to a " + ClassName());
+    // The source gets the last word: a class that knows how to copy itself
+    // into this one overrides AssignTo.
+    Source->AssignTo(this);
+}
+
+void TPersistent::DefineProperties(TFiler* /*Filer*/) {}
+
+void TPersistent::AssignTo(TPersistent* Dest) const {
+    throw EConvertError("Cannot assign a " + ClassName() + " to a " + Dest->ClassName());
+}
+
+} // namespace rtl

@@ -1,1 +1,231 @@
-// placeholder
+#include <rtl/StringList.h>
+
+#include <rtl/Files.h>
+#include <rtl/SysUtils.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace rtl {
+
+// ---------------------------------------------------------------- TStrings
+
+int TStrings::AddObject(std::string_view S, TObject* AObject) {
+    const int index = Count();
+    InsertObject(index, S, AObject);
+    return index;
+}
+
+void TStrings::Assign(const TPersistent* Source) {
+    const auto* source = dynamic_cast<const TStrings*>(Source);
+    if (source == nullptr) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (source == this)
+        return;
+    BeginUpdate();
+    try {
+        Clear();
+        const int count = source->Count();
+        if (auto* list = dynamic_cast<TStringList*>(this))
+            list->SetCapacity(count);
+        if (const auto* sourceList = dynamic_cast<const TStringList*>(source)) {
+            // Views avoid a copy of each string on the way.
+            for (int i = 0; i < count; ++i)
+                AddObject(sourceList->StringView(i), sourceList->ObjectAt(i));
+        } else {
+            for (int i = 0; i < count; ++i)
+                AddObject(source->Get(i), source->GetObject(i));
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+int TStrings::IndexOf(std::string_view S) const {
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        if (Get(i) == S)
+            return i;
+    return -1;
+}
+
+void TStrings::BeginUpdate() {
+    if (FUpdateCount == 0)
+        SetUpdateState(true);
+    ++FUpdateCount;
+}
+
+void TStrings::EndUpdate() {
+    if (FUpdateCount == 0)
+        return;
+    --FUpdateCount;
+    if (FUpdateCount == 0)
+        SetUpdateState(false);
+}
+
+// Closing the outermost update always reports a change, whether or not
+// anything changed during it: listeners refresh once either way.
+void TStrings::SetUpdateState(bool Updating) {
+    if (!Updating)
+        Changed();
+}
+
+void TStrings::Changed() {
+    if (FUpdateCount == 0 && OnChange)
+        OnChange(this);
+}
+
+std::string TStrings::Text() const {
+    const int count = Count();
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += Get(i);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TStrings::SetText(std::string_view Value) {
+    BeginUpdate();
+    try {
+        Clear();
+        std::size_t start = 0;
+        while (start < Value.size()) {
+            const std::size_t end = Value.find_first_of("\r\n", start);
+            if (end == std::string_view::npos) {
+                Add(Value.substr(start));
+                break;
+            }
+            Add(Value.substr(start, end - start));
+            start = end + 1;
+            if (Value[end] == '\r' && start < Value.size() && Value[start] == '\n')
+                ++start;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::LoadFromFile(const std::string& FileName) {
+    // Read first: a file that cannot be read leaves the list as it was.
+    SetText(ReadWholeFile(FileName));
+}
+
+void TStrings::SaveToFile(const std::string& FileName) const { WriteFileAtomic(FileName, Text()); }
+
+// ------------------------------------------------------------- TStringList
+
+TStringList::~TStringList() {
+    for (TItem& item : FItems)
+        FreeItem(item);
+}
+
+void TStringList::ThrowIndexError(int Index) {
+    throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+}
+
+TStringList::TItem TStringList::MakeItem(std::string_view S, TObject* AObject) {
+    if (S.size() > std::numeric_limits<std::uint32_t>::max())
+        throw EListError("String too long for a list item (" + std::to_string(S.size()) + " bytes)");
+    TItem item{HeadOf(S), 0, AObject};
+    if (S.size() <= 8) {
+        item.Rep = (static_cast<std::uintptr_t>(S.size()) << 1) | 1u;
+        return item;
+    }
+    // malloc's alignment keeps the address's low bit clear, which tells a
+    // heap item from an inline one.
+    auto* heap = static_cast<THeapText*>(std::malloc(offsetof(THeapText, Text) + S.size() + 1));
+    if (heap == nullptr)
+        throw std::bad_alloc();
+    heap->Length = static_cast<std::uint32_t>(S.size());
+    char* text = heap->Text;
+    std::memcpy(text, S.data(), S.size());
+    text[S.size()] = '\0';
+    item.Rep = reinterpret_cast<std::uintptr_t>(heap);
+    return item;
+}
+
+void TStringList::FreeItem(TItem& Item) {
+    if (!IsInline(Item))
+        std::free(reinterpret_cast<THeapText*>(Item.Rep));
+    Item.Rep = 1;
+    Item.Head = 0;
+}
+
+void TStringList::Put(int Index, std::string_view S) {
+    CheckIndex(Index);
+    // S may be this very item's text: copy it before freeing the old one.
+    TItem& item = FItems[static_cast<std::size_t>(Index)];
+    TItem replacement = MakeItem(S, item.Object);
+    FreeItem(item);
+    item = replacement;
+    Changed();
+}
+
+void TStringList::PutObject(int Index, TObject* AObject) {
+    CheckIndex(Index);
+    FItems[static_cast<std::size_t>(Index)].Object = AObject;
+    Changed();
+}
+
+int TStringList::AddObject(std::string_view S, TObject* AObject) {
+    const int index = Count();
+    InsertObject(index, S, AObject);
+    return index;
+}
+
+void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) {
+    if (static_cast<unsigned>(Index) > FItems.size())
+        ThrowIndexError(Index);
+    // S may point into an inline item of this list, which the vector's
+    // growth moves: the item is made before the vector changes.
+    TItem item = MakeItem(S, AObject);
+    try {
+        FItems.insert(FItems.begin() + Index, item);
+    } catch (...) {
+        FreeItem(item);
+        throw;
+    }
+    Changed();
+}
+
+void TStringList::Delete(int Index) {
+    CheckIndex(Index);
+    FreeItem(FItems[static_cast<std::size_t>(Index)]);
+    FItems.erase(FItems.begin() + Index);
+    Changed();
+}
+
+void TStringList::Clear() {
+    if (FItems.empty())
+        return;
+    for (TItem& item : FItems)
+        FreeItem(item);
+    FItems.clear();
+    Changed();
+}
+
+int TStringList::IndexOf(std::string_view S) const {
+    // Equal heads are necessary for equal strings, and comparing them costs
+    // no access to a heap block.
+    const std::uint64_t head = HeadOf(S);
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].Head == head && View(FItems[i]) == S)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TStringList::SetCapacity(int Capacity) {
+    if (Capacity > 0)
+        FItems.reserve(static_cast<std::size_t>(Capacity));
+}
+
+} // namespace rtl

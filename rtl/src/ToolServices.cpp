@@ -1,1 +1,7 @@
-// placeholder
+#include <rtl/ToolServices.h>
+
+namespace rtl {
+
+TIToolServices* ToolServices = nullptr;
+
+} // namespace rtl

@@ -77,10 +77,11 @@ TEST(SortListTest, FindInBothModes)
         // Object mode answers the same; on a hit it gives the item's slot.
         int object = 7;
         EXPECT_EQ(list.SortFind(c.key, object), c.found);
-        if (c.items.empty())
+        if (c.items.empty()) {
             EXPECT_EQ(object, 0);
-        else if (c.found)
+        } else if (c.found) {
             EXPECT_EQ(object, 100 + c.position);
+        }
     }
 }
 
