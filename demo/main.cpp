@@ -1,0 +1,125 @@
+// The Phrasemill demo: an application whose strings come from its string
+// table, translated at run time by translators on two forms.
+#include "demo_ids.h"
+#include "demo_res.h"
+
+#include <Pml/Interception.h>
+#include <Pml/Phrasemill.h>
+
+#include <rtl/Application.h>
+#include <rtl/Modules.h>
+#include <rtl/WinApi.h>
+
+#include <cstdio>
+#include <string>
+
+using Pml::TPhrasemill;
+
+namespace {
+
+struct TStringRow {
+    unsigned Identifier;
+    const rtl::TResStringRec* Record;
+};
+const TStringRow Rows[] = {
+    {IDS_FILE, &ResStr_IDS_FILE},     {IDS_OPEN, &ResStr_IDS_OPEN},
+    {IDS_SAVE, &ResStr_IDS_SAVE},     {IDS_CANCEL, &ResStr_IDS_CANCEL},
+    {IDS_OPTIONS, &ResStr_IDS_OPTIONS}, {IDS_CONFIRM_DELETE, &ResStr_IDS_CONFIRM_DELETE},
+};
+
+// Prints every string twice: as a resource string and through LoadStringA.
+void PrintStrings(const char* title)
+{
+    std::printf("\n== %s ==\n", title);
+    std::printf("  %-4s %-44s %s\n", "id", "LoadResString", "LoadStringA");
+    for (const TStringRow& row : Rows) {
+        char buffer[256];
+        const int len = LoadStringA(rtl::ModuleHInstance(), row.Identifier, buffer, sizeof buffer);
+        std::printf("  %-4u %-44s %.*s\n", row.Identifier, LoadResString(row.Record).c_str(), len, buffer);
+    }
+}
+
+// The main window: its translator holds the German texts of the menu.
+class TMainForm : public rtl::TForm {
+public:
+    explicit TMainForm(rtl::TComponent* AOwner)
+        : rtl::TForm(AOwner)
+    {
+        SetName("MainForm");
+        German = new TPhrasemill(this);
+        German->SetName("GermanMenu");
+        German->SetLocale(1031);
+        German->SetTranslation("&File", "&Datei");
+        German->SetTranslation("Open...", "\xC3\x96" "ffnen..."); // Öffnen, in UTF-8
+        German->SetTranslation("Save", "Speichern");
+    }
+    std::string ClassName() const override { return "TMainForm"; }
+    TPhrasemill* German;
+};
+
+// The options dialog: one translator per locale for its own texts.
+class TOptionsForm : public rtl::TForm {
+public:
+    explicit TOptionsForm(rtl::TComponent* AOwner)
+        : rtl::TForm(AOwner)
+    {
+        SetName("OptionsForm");
+        German = new TPhrasemill(this);
+        German->SetName("GermanOptions");
+        German->SetLocale(1031);
+        German->SetTranslation("Cancel", "Abbrechen");
+        German->SetTranslation("Options", "Einstellungen");
+        German->SetTranslation("Are you sure you want to delete \"%s\"?", "Wollen Sie \"%s\" wirklich l\xC3\xB6schen?");
+
+        French = new TPhrasemill(this);
+        French->SetName("FrenchOptions");
+        French->SetLocale(1036);
+        French->SetTranslation("&File", "&Fichier");
+        French->SetTranslation("Open...", "Ouvrir...");
+        French->SetTranslation("Save", "Enregistrer");
+        French->SetTranslation("Cancel", "Annuler");
+        French->SetTranslation("Options", "Options");
+        French->SetTranslation("Are you sure you want to delete \"%s\"?", "Voulez-vous vraiment supprimer \"%s\" ?");
+    }
+    std::string ClassName() const override { return "TOptionsForm"; }
+    TPhrasemill* German;
+    TPhrasemill* French;
+};
+
+void PrintSwitches(const TMainForm& main, const TOptionsForm& options)
+{
+    std::printf("  switches: GermanMenu=%s GermanOptions=%s FrenchOptions=%s\n",
+                main.German->Translate() ? "on" : "off", options.German->Translate() ? "on" : "off",
+                options.French->Translate() ? "on" : "off");
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("Phrasemill demo: %s\n", rtl::Application->ExeName().c_str());
+    PrintStrings("No translator: the strings as the program was written");
+
+    auto* main = new TMainForm(rtl::Application);
+    auto* options = new TOptionsForm(rtl::Application);
+    if (const std::string error = Pml::InterceptionError(); !error.empty())
+        std::printf("interception error: %s\n", error.c_str());
+    PrintSwitches(*main, *options);
+    PrintStrings("Both locales on: the newest translator (French) answers first, German fills its gaps");
+
+    main->German->SetTranslate(false);
+    PrintSwitches(*main, *options);
+    PrintStrings("German switched off: both German translators go off together");
+
+    main->German->SetTranslate(true);
+    PrintSwitches(*main, *options);
+    PrintStrings("German switched on: French goes off, one locale at a time");
+
+    Pml::GlobalTranslation = false;
+    PrintStrings("GlobalTranslation off: nothing is translated");
+    Pml::GlobalTranslation = true;
+
+    rtl::Application->DestroyComponents();
+    PrintStrings("Forms closed, last translator gone: the strings as written again");
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "app_res.h"
+#include "ids.h"
+#include "other.h"
+#include "plugin.h"
+
+#include <Pml/ImportSlots.h>
+#include <Pml/Interception.h>
+#include <Pml/Phrasemill.h>
+
+#include <rtl/Modules.h>
+#include <rtl/WinApi.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string AppLoadStringA(unsigned id)
+{
+    char buffer[256];
+    const int len = LoadStringA(rtl::ModuleHInstance(), id, buffer, sizeof buffer);
+    return std::string(buffer, static_cast<std::size_t>(len));
+}
+
+std::vector<void*> AppSlotValues(const char* symbol)
+{
+    Pml::TImportSlots slots;
+    EXPECT_EQ(Pml::FindImportSlots(reinterpret_cast<const void*>(&AppLoadStringA), symbol, "PML_RTL_1.0", slots), "");
+    std::vector<void*> values;
+    for (void** slot : slots.Slots)
+        values.push_back(*slot);
+    return values;
+}
+
+[[gnu::noinline]] std::unique_ptr<Pml::TPhrasemill> NewAppTranslator(const char* original, const char* translation)
+{
+    auto translator = std::make_unique<Pml::TPhrasemill>(nullptr);
+    translator->SetTranslation(original, translation);
+    return translator;
+}
+
+// The plug-in, opened for one test.
+class Plugin {
+public:
+    Plugin()
+    {
+        handle = dlopen(PML_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            throw std::runtime_error(dlerror());
+        add = Get<PluginAddTranslation>("plugin_add_translation");
+        clear = Get<PluginClear>("plugin_clear");
+        load = Get<PluginLoad>("plugin_load");
+        loadRes = Get<PluginLoadRes>("plugin_load_res");
+        count = Get<PluginCount>("plugin_count");
+        armed = Get<PluginArmed>("plugin_armed");
+    }
+    ~Plugin()
+    {
+        clear();
+        dlclose(handle);
+    }
+    std::string Load(unsigned id) const
+    {
+        char buffer[256];
+        const int len = load(id, buffer, sizeof buffer);
+        return std::string(buffer, static_cast<std::size_t>(len));
+    }
+    std::string LoadRes(unsigned id) const
+    {
+        char buffer[256];
+        const int len = loadRes(id, buffer, sizeof buffer);
+        return std::string(buffer, static_cast<std::size_t>(len));
+    }
+
+    PluginAddTranslation add;
+    PluginClear clear;
+    PluginCount count;
+    PluginArmed armed;
+
+private:
+    template <class F>
+    F Get(const char* name)
+    {
+        void* symbol = dlsym(handle, name);
+        if (symbol == nullptr)
+            throw std::runtime_error(std::string("missing ") + name);
+        return reinterpret_cast<F>(symbol);
+    }
+    void* handle;
+    PluginLoad load;
+    PluginLoadRes loadRes;
+};
+
+} // namespace
+
+TEST(ModulesTest, EachModuleLoadsItsOwnTable)
+{
+    EXPECT_EQ(LoadResString(&ResStr_IDS_MODULE), "app");
+    EXPECT_EQ(OtherLoadResString(IDS_MODULE), "other");
+    EXPECT_EQ(OtherLoadStringA(IDS_MODULE), "other");
+    Plugin plugin;
+    EXPECT_EQ(plugin.Load(IDS_MODULE), "plugin");
+}
+
+TEST(ModulesTest, AnotherModulesStringsStayUntranslated)
+{
+    auto translator = NewAppTranslator("Cancel", "Abbrechen");
+    EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Abbrechen");
+    EXPECT_EQ(AppLoadStringA(IDS_CANCEL), "Abbrechen");
+    EXPECT_EQ(OtherLoadResString(IDS_CANCEL), "Cancel");
+    EXPECT_EQ(OtherLoadStringA(IDS_CANCEL), "Cancel");
+}
+
+TEST(ModulesTest, PluginTranslatesItsOwnStringsOnly)
+{
+    const std::vector<void*> appSlots = AppSlotValues("LoadStringA");
+    Plugin plugin;
+    EXPECT_EQ(plugin.armed(), 1); // its resource-string slot, no error
+
+    plugin.add("Save", "Sichern");
+    EXPECT_EQ(plugin.armed(), 3);
+    EXPECT_EQ(plugin.count(), 1);
+    EXPECT_EQ(Pml::ResComponentList, nullptr); // the executable's list is its own
+    EXPECT_EQ(AppSlotValues("LoadStringA"), appSlots);
+
+    EXPECT_EQ(plugin.Load(IDS_SAVE), "Sichern");
+    EXPECT_EQ(plugin.LoadRes(IDS_SAVE), "Sichern");
+    EXPECT_EQ(AppLoadStringA(IDS_SAVE), "Save");
+    EXPECT_EQ(LoadResString(&ResStr_IDS_SAVE), "Save");
+
+    // And the executable's translators leave the plug-in's strings alone.
+    auto translator = NewAppTranslator("Cancel", "Abbrechen");
+    EXPECT_EQ(AppLoadStringA(IDS_CANCEL), "Abbrechen");
+    EXPECT_EQ(plugin.Load(IDS_CANCEL), "Cancel");
+    EXPECT_EQ(plugin.LoadRes(IDS_CANCEL), "Cancel");
+
+    plugin.clear();
+    EXPECT_EQ(plugin.armed(), 1);
+    EXPECT_EQ(plugin.Load(IDS_SAVE), "Save");
+}
+
+TEST(ModulesTest, PluginCanBeUnloadedAndLoadedAgain)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Plugin plugin;
+        plugin.add("Cancel", "Annuler");
+        EXPECT_EQ(plugin.Load(IDS_CANCEL), "Annuler");
+        EXPECT_EQ(plugin.LoadRes(IDS_CANCEL), "Annuler");
+    }
+    EXPECT_EQ(AppLoadStringA(IDS_CANCEL), "Cancel");
+}
