@@ -30,12 +30,11 @@ TComponent::TComponent(TComponent* AOwner) {
         AOwner->InsertComponent(this);
 }
 
+// csDestroying reaches this component only once the derived destructors have
+// run; the owned components have it, and see it on their owner, in all of
+// theirs.
 TComponent::~TComponent() {
-    // Owned components see their owner (and themselves) as destroying while
-    // their own destructors run.
     SetState(csDestroying, true);
-    for (TComponent* component : FComponents)
-        component->SetState(csDestroying, true);
     DestroyComponents();
     if (FOwner != nullptr)
         FOwner->RemoveComponent(this);
@@ -97,13 +96,20 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
-    // Each component leaves the list before it is freed, so its destructor
-    // finds no owner to remove itself from, and a destructor that frees a
-    // sibling leaves the list consistent.
+    // Each component is marked destroying, with all it owns, before any of
+    // its destructors runs. It leaves the list before it is freed, so its
+    // destructor finds no owner to remove itself from, and a destructor that
+    // frees a sibling leaves the list consistent.
+    const auto markDestroying = [](TComponent* Component, const auto& Self) -> void {
+        Component->SetState(csDestroying, true);
+        for (TComponent* owned : Component->FComponents)
+            Self(owned, Self);
+    };
     while (!FComponents.empty()) {
         TComponent* component = FComponents.back();
         FComponents.pop_back();
         component->FOwner = nullptr;
+        markDestroying(component, markDestroying);
         delete component;
     }
 }

@@ -1,1 +1,111 @@
-// placeholder
+#include <rtl/Modules.h>
+
+#include "StringTableLookup.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rtl {
+
+TLibModule* LibModuleList = nullptr;
+
+namespace {
+
+// Every string load looks its module up, and nearly all of them ask for the
+// module of the previous one; the cache spares the walk. Only
+// UnregisterModule can make the cached record stale.
+TLibModule* LastFoundModule = nullptr;
+
+bool IsRegistered(const TLibModule* Module) {
+    for (const TLibModule* module = LibModuleList; module != nullptr; module = module->Next)
+        if (module == Module)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void RegisterModule(TLibModule* Module) {
+    // A second link of the same record would make the list a cycle.
+    if (Module == nullptr || IsRegistered(Module))
+        return;
+    if (Module->ResInstance == nullptr)
+        Module->ResInstance = Module->Instance;
+    Module->Next = LibModuleList;
+    LibModuleList = Module;
+    // A new record for a handle already cached is found first from now on.
+    LastFoundModule = nullptr;
+}
+
+void UnregisterModule(TLibModule* Module) {
+    for (TLibModule** link = &LibModuleList; *link != nullptr; link = &(*link)->Next) {
+        if (*link == Module) {
+            *link = Module->Next;
+            Module->Next = nullptr;
+            LastFoundModule = nullptr;
+            return;
+        }
+    }
+}
+
+TLibModule* FindModule(HINSTANCE Instance) {
+    if (LastFoundModule != nullptr && LastFoundModule->Instance == Instance)
+        return LastFoundModule;
+    for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next) {
+        if (module->Instance == Instance) {
+            LastFoundModule = module;
+            return module;
+        }
+    }
+    return nullptr;
+}
+
+HINSTANCE FindResourceHInstance(HINSTANCE Instance) {
+    const TLibModule* module = FindModule(Instance);
+    return module != nullptr ? module->ResInstance : Instance;
+}
+
+bool SetResourceHInstance(HINSTANCE Instance, HINSTANCE Resources) {
+    TLibModule* module = FindModule(Instance);
+    if (module == nullptr)
+        return false;
+    module->ResInstance = Resources != nullptr ? Resources : Instance;
+    return true;
+}
+
+int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int BufferMax) {
+    if (Buffer == nullptr || BufferMax < 1)
+        return 0;
+    // A miss leaves an empty string, so a caller that reads the buffer
+    // without looking at the count finds no stale text.
+    Buffer[0] = '\0';
+    const TLibModule* module = FindModule(Instance);
+    if (module == nullptr || module->StringTable == nullptr || Identifier > 0xFFFF)
+        return 0;
+    const TStringTable& table = *module->StringTable;
+    const TStringTableEntry* end = table.Entries + table.Count;
+    const TStringTableEntry* entry = std::lower_bound(
+        table.Entries, end, Identifier,
+        [](const TStringTableEntry& Entry, UINT Id) { return Entry.Identifier < Id; });
+    if (entry == end || entry->Identifier != Identifier)
+        return 0;
+    const std::size_t count = std::min<std::size_t>(entry->Length, static_cast<std::size_t>(BufferMax) - 1);
+    std::memcpy(Buffer, entry->Text, count);
+    Buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+} // namespace rtl
+
+std::string LoadResString(const rtl::TResStringRec* ResStringRec) {
+    if (ResStringRec == nullptr)
+        return std::string();
+    if (ResStringRec->Identifier < 65536) {
+        char buffer[4096];
+        const int length = rtl::LoadTableString(rtl::FindResourceHInstance(*ResStringRec->Module),
+                                                static_cast<rtl::UINT>(ResStringRec->Identifier), buffer,
+                                                sizeof buffer);
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    return std::string(reinterpret_cast<const char*>(ResStringRec->Identifier));
+}

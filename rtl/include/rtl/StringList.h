@@ -52,7 +52,8 @@ public:
     virtual int IndexOf(std::string_view S) const;
 
     // Changes between BeginUpdate and the matching EndUpdate raise OnChange
-    // once, at the end, instead of once per change.
+    // once, at the end, instead of once per change. The EndUpdate that
+    // closes the outermost update raises it even when nothing changed.
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }

@@ -21,8 +21,8 @@ extern "C" {
 // Copies string Identifier of the string table of module Instance into
 // Buffer: at most BufferMax - 1 bytes, then a zero byte. Returns the number
 // of bytes copied without the zero byte; 0 when the module or the string does
-// not exist, or when Buffer is null or BufferMax is below 1. Allocates
-// nothing.
+// not exist (Buffer then holds an empty string), or when Buffer is null or
+// BufferMax is below 1 (nothing is written). Allocates nothing.
 int LoadStringA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
 
 // Copies the full path of module Module (null: the executable) into

@@ -1,0 +1,340 @@
+#include <rtl/Component.h>
+#include <rtl/StringList.h>
+#include <rtl/SysUtils.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// Exposes the item layout that ordered searches of the translator unit read.
+class TExposedList : public rtl::TStringList {
+public:
+    using TStringList::HeadOf;
+    using TStringList::IsInline;
+    using TStringList::Items;
+    using TStringList::TItem;
+    using TStringList::View;
+
+    static const THeapText& Heap(const TItem& Item) { return *reinterpret_cast<const THeapText*>(Item.Rep); }
+};
+
+// A TStrings that is not a TStringList, to reach the base class's own code.
+class TVectorStrings : public rtl::TStrings {
+public:
+    int Count() const override { return static_cast<int>(FItems.size()); }
+    void Put(int Index, std::string_view S) override { FItems.at(static_cast<std::size_t>(Index)).first = S; }
+    void PutObject(int Index, rtl::TObject* AObject) override {
+        FItems.at(static_cast<std::size_t>(Index)).second = AObject;
+    }
+    void InsertObject(int Index, std::string_view S, rtl::TObject* AObject) override {
+        FItems.insert(FItems.begin() + Index, {std::string(S), AObject});
+        Changed();
+    }
+    void Delete(int Index) override { FItems.erase(FItems.begin() + Index); }
+    void Clear() override { FItems.clear(); }
+
+protected:
+    std::string Get(int Index) const override { return FItems.at(static_cast<std::size_t>(Index)).first; }
+    rtl::TObject* GetObject(int Index) const override { return FItems.at(static_cast<std::size_t>(Index)).second; }
+
+private:
+    std::vector<std::pair<std::string, rtl::TObject*>> FItems;
+};
+
+std::vector<std::string> Lines(const rtl::TStrings& List) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < List.Count(); ++i)
+        lines.push_back(List.Strings(i));
+    return lines;
+}
+
+// Strings on both sides of the eight bytes an item holds itself, several
+// sharing their first eight bytes, with NUL and high bytes.
+const std::string BoundaryStrings[] = {
+    ""s,
+    "a"s,
+    "a\0"s,
+    "abcdefg"s,
+    "abcdefgh"s,
+    "abcdefgh\0"s,
+    "abcdefghi"s,
+    "abcdefghij"s,
+    "\0\0\0\0\0\0\0\0\0"s,
+    "\x80\xff\x01\0"s,
+    "\xe4\xf6\xfc\xc4\xd6\xdc\xdf\xe9\xe8"s,
+    std::string(300, 'x'),
+};
+
+TEST(StringList, ItemLayoutAroundTheInlineBoundary) {
+    static_assert(sizeof(TExposedList::TItem) == 24);
+    TExposedList list;
+    for (const auto& s : BoundaryStrings)
+        list.Add(s);
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string& s = BoundaryStrings[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ", length " + std::to_string(s.size()));
+        const auto& item = list.Items()[i];
+        std::uint64_t head = 0;
+        std::memcpy(&head, s.data(), std::min<std::size_t>(s.size(), 8));
+        EXPECT_EQ(item.Head, head);
+        EXPECT_EQ(TExposedList::IsInline(item), s.size() <= 8);
+        if (TExposedList::IsInline(item)) {
+            EXPECT_EQ(item.Rep, (s.size() << 1) | 1u);
+        } else {
+            const auto& heap = TExposedList::Heap(item);
+            EXPECT_EQ(heap.Length, s.size());
+            EXPECT_EQ(static_cast<const char*>(heap.Text)[s.size()], '\0');
+        }
+        EXPECT_EQ(TExposedList::View(item), s);
+        EXPECT_EQ(list.StringView(i), s);
+        EXPECT_EQ(list.Strings(i), s);
+    }
+}
+
+TEST(StringList, IndexOfComparesAllBytes) {
+    rtl::TStringList list;
+    for (const auto& s : BoundaryStrings)
+        list.Add(s);
+    for (int i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(list.IndexOf(BoundaryStrings[i]), i);
+    }
+    const std::string absent[] = {"b"s, "abcdefgh\0\0"s, "abcdefghk"s, "\0"s, std::string(301, 'x'), "A"s};
+    for (const auto& s : absent) {
+        SCOPED_TRACE("absent: " + s);
+        EXPECT_EQ(list.IndexOf(s), -1);
+    }
+    list.Add("a");
+    EXPECT_EQ(list.IndexOf("a"), 1) << "the first equal item counts";
+}
+
+TEST(StringList, EditingKeepsStringsAndObjects) {
+    rtl::TStringList list;
+    list.AddObject("one", rtl::IntToObject(1));
+    list.AddObject("three, a heap string", rtl::IntToObject(3));
+    list.InsertObject(1, "two", rtl::IntToObject(2));
+    list.Insert(3, "four");
+    list.Insert(0, "zero");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"zero", "one", "two", "three, a heap string", "four"}));
+
+    list.Put(1, "one, now a heap string");
+    list.Put(3, "three");
+    EXPECT_EQ(rtl::ObjectToInt(list.Objects(1)), 1) << "Put keeps the object";
+    EXPECT_EQ(rtl::ObjectToInt(list.Objects(3)), 3);
+    list.PutObject(4, rtl::IntToObject(4));
+    EXPECT_EQ(rtl::ObjectToInt(list.ObjectAt(4)), 4);
+
+    list.Delete(0);
+    list.Delete(3);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"one, now a heap string", "two", "three"}));
+    EXPECT_EQ(rtl::ObjectToInt(list.Objects(2)), 3);
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    list.Add("again");
+    EXPECT_EQ(Lines(list), std::vector<std::string>{"again"});
+}
+
+// Inline texts live inside the items, so a view of one moves when the list
+// grows or shifts: every change must copy the text before it moves items.
+TEST(StringList, ChangesTakingTheirTextFromTheListItself) {
+    rtl::TStringList list;
+    list.Add("inline");
+    list.Add("a longer heap text");
+    for (int i = 0; i < 40; ++i) {
+        list.Add(list.StringView(0));
+        list.Insert(0, list.StringView(list.Count() - 1));
+    }
+    list.Put(1, list.StringView(1));
+    list.Put(2, list.StringView(3));
+    for (int i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_TRUE(list.StringView(i) == "inline" || list.StringView(i) == "a longer heap text");
+    }
+    EXPECT_EQ(list.Count(), 82);
+}
+
+TEST(StringList, IndexErrorsNameTheIndex) {
+    const struct {
+        std::string Operation;
+        int Index;
+        std::function<void(rtl::TStringList&, int)> Call;
+    } cases[] = {
+        {"Strings", -1, [](rtl::TStringList& l, int i) { l.Strings(i); }},
+        {"Strings", 2, [](rtl::TStringList& l, int i) { l.Strings(i); }},
+        {"Objects", 2, [](rtl::TStringList& l, int i) { l.Objects(i); }},
+        {"StringView", -5, [](rtl::TStringList& l, int i) { l.StringView(i); }},
+        {"ObjectAt", 3, [](rtl::TStringList& l, int i) { l.ObjectAt(i); }},
+        {"Put", 2, [](rtl::TStringList& l, int i) { l.Put(i, "x"); }},
+        {"PutObject", -1, [](rtl::TStringList& l, int i) { l.PutObject(i, nullptr); }},
+        {"Delete", 2, [](rtl::TStringList& l, int i) { l.Delete(i); }},
+        {"Insert", 3, [](rtl::TStringList& l, int i) { l.Insert(i, "x"); }},
+        {"Insert", -1, [](rtl::TStringList& l, int i) { l.Insert(i, "x"); }},
+        {"InsertObject", 2147483647, [](rtl::TStringList& l, int i) { l.InsertObject(i, "x", nullptr); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Operation + "(" + std::to_string(row.Index) + ")");
+        rtl::TStringList list;
+        list.Add("first");
+        list.Add("second, on the heap");
+        int changes = 0;
+        list.OnChange = [&](rtl::TObject*) { ++changes; };
+        try {
+            row.Call(list, row.Index);
+            ADD_FAILURE() << "no exception";
+        } catch (const rtl::EListError& e) {
+            EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(row.Index) + ")");
+        }
+        EXPECT_EQ(Lines(list), (std::vector<std::string>{"first", "second, on the heap"}));
+        EXPECT_EQ(changes, 0);
+    }
+}
+
+TEST(StringList, RejectsStringsOfFourGibibytes) {
+    // Only the length is looked at before the refusal, so the view may
+    // claim more bytes than exist.
+    const char bytes[16] = {};
+    const std::string_view tooLong(bytes, std::size_t{1} << 32);
+    rtl::TStringList list;
+    list.Add("kept");
+    try {
+        list.Insert(0, tooLong);
+        ADD_FAILURE() << "no exception";
+    } catch (const rtl::EListError& e) {
+        EXPECT_EQ(e.Message(), "String too long for a list item (4294967296 bytes)");
+    }
+    EXPECT_THROW(list.Put(0, tooLong), rtl::EListError);
+    EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
+}
+
+TEST(StringList, OnChangeOncePerChangeOutsideUpdates) {
+    const struct {
+        std::string Operation;
+        std::function<void(rtl::TStringList&)> Call;
+        int Expected;
+    } cases[] = {
+        {"Add", [](rtl::TStringList& l) { l.Add("x"); }, 1},
+        {"Insert", [](rtl::TStringList& l) { l.Insert(0, "x"); }, 1},
+        {"Put", [](rtl::TStringList& l) { l.Put(0, "x"); }, 1},
+        {"PutObject", [](rtl::TStringList& l) { l.PutObject(0, nullptr); }, 1},
+        {"Delete", [](rtl::TStringList& l) { l.Delete(1); }, 1},
+        {"Clear", [](rtl::TStringList& l) { l.Clear(); }, 1},
+        {"Clear of an emptied list", [](rtl::TStringList& l) { l.Clear(); l.Clear(); }, 1},
+        {"SetText", [](rtl::TStringList& l) { l.SetText("a\nb\nc\n"); }, 1},
+        {"Assign", [](rtl::TStringList& l) {
+             rtl::TStringList other;
+             other.Add("p");
+             other.Add("q");
+             l.Assign(other);
+         }, 1},
+        {"three Adds in an update", [](rtl::TStringList& l) {
+             l.BeginUpdate();
+             l.Add("x");
+             l.Add("y");
+             l.Add("z");
+             l.EndUpdate();
+         }, 1},
+        {"nested updates", [](rtl::TStringList& l) {
+             l.BeginUpdate();
+             l.BeginUpdate();
+             l.Add("x");
+             l.EndUpdate();
+             l.Add("y");
+             l.EndUpdate();
+         }, 1},
+        // The outermost EndUpdate reports a change even when nothing changed.
+        {"empty update", [](rtl::TStringList& l) {
+             l.BeginUpdate();
+             l.EndUpdate();
+         }, 1},
+        {"EndUpdate without BeginUpdate", [](rtl::TStringList& l) { l.EndUpdate(); }, 0},
+        {"IndexOf and reads", [](rtl::TStringList& l) {
+             l.IndexOf("a");
+             l.Strings(0);
+             l.Text();
+         }, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Operation);
+        rtl::TStringList list;
+        list.Add("a");
+        list.Add("b");
+        int changes = 0;
+        list.OnChange = [&](rtl::TObject* Sender) {
+            EXPECT_EQ(Sender, &list);
+            EXPECT_EQ(list.UpdateCount(), 0);
+            ++changes;
+        };
+        row.Call(list);
+        EXPECT_EQ(changes, row.Expected);
+        EXPECT_EQ(list.UpdateCount(), 0);
+    }
+}
+
+TEST(StringList, AssignCopiesStringsAndObjects) {
+    rtl::TStringList source;
+    for (int i = 0; i < static_cast<int>(std::size(BoundaryStrings)); ++i)
+        source.AddObject(BoundaryStrings[i], rtl::IntToObject(100 + i));
+
+    rtl::TStringList list;
+    list.Add("replaced");
+    list.Assign(source);
+    TVectorStrings vector;
+    vector.Add("replaced");
+    vector.Assign(source);
+    rtl::TStringList fromVector;
+    fromVector.Assign(vector);
+
+    for (const rtl::TStrings* copy : {static_cast<const rtl::TStrings*>(&list), static_cast<const rtl::TStrings*>(&vector),
+                                      static_cast<const rtl::TStrings*>(&fromVector)}) {
+        SCOPED_TRACE(copy->ClassName() + (copy == &fromVector ? " from TVectorStrings" : ""));
+        ASSERT_EQ(copy->Count(), source.Count());
+        for (int i = 0; i < source.Count(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i));
+            EXPECT_EQ(copy->Strings(i), BoundaryStrings[i]);
+            EXPECT_EQ(rtl::ObjectToInt(copy->Objects(i)), 100 + i);
+        }
+    }
+    EXPECT_EQ(vector.IndexOf("abcdefgh\0"s), 5);
+    EXPECT_EQ(vector.IndexOf("absent"), -1);
+}
+
+TEST(StringList, AssignToItselfKeepsTheItems) {
+    rtl::TStringList list;
+    list.Add("one");
+    list.Add("two, on the heap");
+    list.Assign(list);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two, on the heap"}));
+}
+
+TEST(StringList, AssignFromIncompatibleSources) {
+    rtl::TComponent component(nullptr);
+    const struct {
+        std::string Source;
+        const rtl::TPersistent* Object;
+        std::string Message;
+    } cases[] = {
+        {"null", nullptr, "Cannot assign a nil to a TStringList"},
+        {"component", &component, "Cannot assign a TComponent to a TStringList"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Source);
+        rtl::TStringList list;
+        list.Add("kept");
+        try {
+            list.Assign(row.Object);
+            ADD_FAILURE() << "no exception";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_EQ(e.Message(), row.Message);
+        }
+        EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
+    }
+}
+
+} // namespace
