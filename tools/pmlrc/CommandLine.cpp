@@ -1,0 +1,94 @@
+#include "CommandLine.h"
+
+namespace pmlrc {
+
+const char* const UsageText =
+    "Usage: pmlrc [-I dir]... [-D NAME[=value]]... script.rc [more.rc...]\n"
+    "             --source OUT.cpp --header OUT.h [--depfile OUT.d]\n"
+    "\n"
+    "Compiles the STRINGTABLE blocks of Windows resource scripts into one string\n"
+    "table for a module: OUT.cpp defines the table and registers the module with\n"
+    "the run time; OUT.h declares `rtl::TResStringRec ResStr_NAME` for every string\n"
+    "whose identifier the scripts write as a #define'd NAME.\n"
+    "\n"
+    "  -I dir        search dir for #include files, after the including file's own\n"
+    "                directory; #include <file> found nowhere is skipped\n"
+    "  -D NAME[=v]   define macro NAME as v (1 when no value is given); RC_INVOKED\n"
+    "                and _WIN32 are predefined\n"
+    "  --source F    write the table's C++ source to F\n"
+    "  --header F    write the header of ResStr_ records to F\n"
+    "  --depfile F   write a Makefile-style list of every file read to F\n"
+    "  --help        print this text\n"
+    "\n"
+    "Outputs are replaced only when every script compiles. Exit status: 0 on\n"
+    "success, 1 for a fault in a script (reported as file:line: message), 2 for\n"
+    "a wrong command line.\n";
+
+namespace {
+
+bool IsMacroName(const std::string& Name)
+{
+    if (Name.empty() || (Name[0] >= '0' && Name[0] <= '9'))
+        return false;
+    for (const char c : Name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TOptions ParseCommandLine(std::span<const std::string> Arguments)
+{
+    TOptions options;
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+        const std::string& argument = Arguments[i];
+        // The value of an option: glued to it (-Idir, --source=F) or the next
+        // argument.
+        auto valueOf = [&](const std::string& Option) -> std::string {
+            if (argument.size() > Option.size())
+                return argument.substr(Option.size() + (argument[Option.size()] == '=' && Option.starts_with("--")));
+            if (i + 1 >= Arguments.size())
+                throw EUsageError("option " + Option + " needs a value");
+            return Arguments[++i];
+        };
+        auto is = [&](const std::string& Option) {
+            return argument == Option || (Option.starts_with("--") ? argument.starts_with(Option + "=")
+                                                                   : argument.starts_with(Option));
+        };
+        if (argument == "--help" || argument == "-h") {
+            options.Help = true;
+        } else if (is("-I")) {
+            options.IncludeDirectories.push_back(valueOf("-I"));
+        } else if (is("-D")) {
+            const std::string definition = valueOf("-D");
+            const std::size_t equals = definition.find('=');
+            std::string name = definition.substr(0, equals);
+            if (!IsMacroName(name))
+                throw EUsageError("-D " + definition + " does not name a macro");
+            options.Defines.emplace_back(std::move(name),
+                                         equals == std::string::npos ? "1" : definition.substr(equals + 1));
+        } else if (is("--source")) {
+            options.SourcePath = valueOf("--source");
+        } else if (is("--header")) {
+            options.HeaderPath = valueOf("--header");
+        } else if (is("--depfile")) {
+            options.DependencyPath = valueOf("--depfile");
+        } else if (argument.starts_with("-")) {
+            throw EUsageError("unknown option " + argument);
+        } else {
+            options.Scripts.push_back(argument);
+        }
+    }
+    if (options.Help)
+        return options;
+    if (options.Scripts.empty())
+        throw EUsageError("no script given");
+    if (options.SourcePath.empty())
+        throw EUsageError("--source is missing");
+    if (options.HeaderPath.empty())
+        throw EUsageError("--header is missing");
+    return options;
+}
+
+} // namespace pmlrc

@@ -1,0 +1,39 @@
+// The strings that the STRINGTABLE blocks of all scripts of one module
+// define: the module's single string table.
+#pragma once
+
+#include "ScriptError.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace pmlrc {
+
+struct TStringEntry {
+    std::uint16_t Identifier = 0;
+    std::string Text; // bytes as the script has them; may hold zero bytes
+    // The macro the script wrote as the identifier ("IDS_OK"), or empty when
+    // it wrote a number or an expression: only named strings get a record
+    // in the generated header.
+    std::string Name;
+    TSourceLocation Where; // of the identifier
+};
+
+class TStringTableContents {
+public:
+    // Throws EScriptError at Entry.Where when another string has the same
+    // identifier, or when Entry's name already names another string (a
+    // macro redefined between two entries).
+    void Add(TStringEntry Entry);
+
+    // Ascending Identifier, each once: the order the run time's bisection
+    // expects.
+    const std::map<std::uint16_t, TStringEntry>& Entries() const { return FEntries; }
+
+private:
+    std::map<std::uint16_t, TStringEntry> FEntries;
+    std::map<std::string, std::uint16_t> FIdentifierByName;
+};
+
+} // namespace pmlrc

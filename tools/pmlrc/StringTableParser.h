@@ -1,0 +1,20 @@
+// Finds the STRINGTABLE blocks among the statements of a resource script.
+//
+// Every other statement (dialogs, menus, version information, icons, user
+// resources, a top-level LANGUAGE ...) is passed over token by token;
+// BEGIN/END and { } are counted so that nothing inside another resource's
+// block is taken for a string table. A STRINGTABLE may carry memory options
+// and LANGUAGE, CHARACTERISTICS and VERSION statements before its BEGIN;
+// they change nothing in a module's single table.
+#pragma once
+
+#include "Preprocessor.h"
+#include "StringTableContents.h"
+
+namespace pmlrc {
+
+// Reads Script to its end and adds the strings of its STRINGTABLE blocks to
+// Contents. Throws EScriptError at the first fault.
+void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents);
+
+} // namespace pmlrc
