@@ -12,8 +12,9 @@ TLibModule* LibModuleList = nullptr;
 namespace {
 
 // Every string load looks its module up, and nearly all of them ask for the
-// module of the previous one; the cache spares the walk. Only
-// UnregisterModule can make the cached record stale.
+// module of the previous one; the cache spares the walk. Registering and
+// unregistering clear it: an unregistered record may be gone, and a new
+// record for the same handle takes precedence.
 TLibModule* LastFoundModule = nullptr;
 
 bool IsRegistered(const TLibModule* Module) {
@@ -79,8 +80,10 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
     // A miss leaves an empty string, so a caller that reads the buffer
     // without looking at the count finds no stale text.
     Buffer[0] = '\0';
+    if (Identifier > 0xFFFF)
+        return 0;
     const TLibModule* module = FindModule(Instance);
-    if (module == nullptr || module->StringTable == nullptr || Identifier > 0xFFFF)
+    if (module == nullptr || module->StringTable == nullptr)
         return 0;
     const TStringTable& table = *module->StringTable;
     const TStringTableEntry* end = table.Entries + table.Count;
@@ -90,7 +93,8 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
     if (entry == end || entry->Identifier != Identifier)
         return 0;
     const std::size_t count = std::min<std::size_t>(entry->Length, static_cast<std::size_t>(BufferMax) - 1);
-    std::memcpy(Buffer, entry->Text, count);
+    if (count != 0)
+        std::memcpy(Buffer, entry->Text, count);
     Buffer[count] = '\0';
     return static_cast<int>(count);
 }

@@ -176,11 +176,7 @@ void TStringList::PutObject(int Index, TObject* AObject) {
     Changed();
 }
 
-int TStringList::AddObject(std::string_view S, TObject* AObject) {
-    const int index = Count();
-    InsertObject(index, S, AObject);
-    return index;
-}
+int TStringList::AddObject(std::string_view S, TObject* AObject) { return TStrings::AddObject(S, AObject); }
 
 void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) {
     if (static_cast<unsigned>(Index) > FItems.size())

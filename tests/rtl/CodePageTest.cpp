@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+// glibc's newlocale loses the search path it builds from LOCPATH (a few
+// bytes per call); the test below sets LOCPATH, so the leak checker would
+// blame that on the test program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 // Sets an environment variable for one scope and restores it after.

@@ -112,6 +112,8 @@ TEST(StringList, IndexOfComparesAllBytes) {
     }
     list.Add("a");
     EXPECT_EQ(list.IndexOf("a"), 1) << "the first equal item counts";
+    list.Insert(0, std::string_view());
+    EXPECT_EQ(list.IndexOf(std::string_view()), 0) << "a view without data is the empty string";
 }
 
 TEST(StringList, EditingKeepsStringsAndObjects) {

@@ -151,7 +151,9 @@ protected:
     // The first eight bytes of S, zero-padded, in memory order.
     static std::uint64_t HeadOf(std::string_view S) {
         std::uint64_t head = 0;
-        std::memcpy(&head, S.data(), S.size() < 8 ? S.size() : 8);
+        // An empty view may carry a null pointer, which memcpy must not get.
+        if (!S.empty())
+            std::memcpy(&head, S.data(), S.size() < 8 ? S.size() : 8);
         return head;
     }
 
