@@ -1,30 +1,65 @@
-# pml_add_string_table(<target> <file.rc>)
+# pml_add_string_table(<target> <script.rc> [<script.rc>...]
+#                      [INCLUDE_DIRECTORIES <dir>...])
 #
-# Compiles the STRINGTABLE blocks of a resource script with pmlrc and adds the
-# generated source to <target>: it gives the module its string table and
-# registers the module with the run time. For every identifier that the
-# script names with a #define, the generated header <name>_res.h declares a
-# TResStringRec ResStr_<NAME> to pass to LoadResString.
-function(pml_add_string_table target rcfile)
-  get_filename_component(rc_abs "${rcfile}" ABSOLUTE)
-  get_filename_component(rc_name "${rcfile}" NAME_WE)
-  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/pml_strings/${target}")
-  set(out_cpp "${out_dir}/${rc_name}_res.cpp")
-  set(out_h "${out_dir}/${rc_name}_res.h")
-  set(out_dep "${out_dir}/${rc_name}_res.d")
-  if(TARGET Phrasemill::pmlrc)
-    set(pmlrc_cmd Phrasemill::pmlrc)
-  else()
-    set(pmlrc_cmd pmlrc)
+# Compiles the STRINGTABLE blocks of the resource scripts with pmlrc into one
+# string table and adds the generated source to <target>: it gives the module
+# its string table and registers the module with the run time, so <target>
+# also links Phrasemill::rtl. For every string whose identifier the scripts
+# write as a #define'd NAME, the generated header <first script's name>_res.h
+# declares a TResStringRec ResStr_NAME to pass to LoadResString; <target>
+# finds it on its include path.
+#
+# A module has one string table, so a target takes one call with all of its
+# scripts. #include "file" is looked up beside the including file, then in
+# the INCLUDE_DIRECTORIES (relative ones are taken from the current source
+# directory). Works inside the Phrasemill build and after
+# find_package(Phrasemill) alike: both know the tool as Phrasemill::pmlrc.
+function(pml_add_string_table target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "INCLUDE_DIRECTORIES")
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "pml_add_string_table: ${target} is not a target")
   endif()
+  if(NOT arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "pml_add_string_table(${target}): no resource script given")
+  endif()
+  get_property(previous_scripts TARGET ${target} PROPERTY PML_STRING_TABLE_SCRIPTS)
+  if(previous_scripts)
+    message(FATAL_ERROR
+      "pml_add_string_table: ${target} already has a string table (from ${previous_scripts}); "
+      "a module has one table, so pass all of its scripts to a single call")
+  endif()
+  if(NOT TARGET Phrasemill::pmlrc)
+    message(FATAL_ERROR "pml_add_string_table: Phrasemill::pmlrc is unknown; call find_package(Phrasemill) first")
+  endif()
+
+  set(scripts "")
+  foreach(script IN LISTS arg_UNPARSED_ARGUMENTS)
+    get_filename_component(script_path "${script}" ABSOLUTE)
+    list(APPEND scripts "${script_path}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY PML_STRING_TABLE_SCRIPTS "${scripts}")
+  set(include_options "")
+  foreach(dir IN LISTS arg_INCLUDE_DIRECTORIES)
+    get_filename_component(dir_path "${dir}" ABSOLUTE)
+    list(APPEND include_options -I "${dir_path}")
+  endforeach()
+
+  list(GET scripts 0 first_script)
+  get_filename_component(table_name "${first_script}" NAME_WE)
+  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/pml_strings/${target}")
+  set(out_cpp "${out_dir}/${table_name}_res.cpp")
+  set(out_h "${out_dir}/${table_name}_res.h")
+  set(out_dep "${out_dir}/${table_name}_res.d")
+  file(MAKE_DIRECTORY "${out_dir}")
   add_custom_command(
     OUTPUT "${out_cpp}" "${out_h}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
-    COMMAND ${pmlrc_cmd} "${rc_abs}" --source "${out_cpp}" --header "${out_h}" --depfile "${out_dep}"
-    DEPENDS "${rc_abs}" ${pmlrc_cmd}
+    COMMAND Phrasemill::pmlrc ${include_options} ${scripts}
+            --source "${out_cpp}" --header "${out_h}" --depfile "${out_dep}"
+    DEPENDS ${scripts} Phrasemill::pmlrc
     DEPFILE "${out_dep}"
-    COMMENT "Compiling string table ${rcfile}"
+    COMMENT "Compiling the string table of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${out_cpp}" "${out_h}")
   target_include_directories(${target} PRIVATE "${out_dir}")
+  target_link_libraries(${target} PRIVATE Phrasemill::rtl)
 endfunction()

@@ -8,11 +8,10 @@
 
 namespace pmlrc {
 
-TCompilation CompileScripts(const TOptions& Options, TFileSystem& Files)
+TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files,
+                                      std::vector<std::string>& FilesRead)
 {
-    TCompilation result;
     TStringTableContents contents;
-    std::vector<std::string> scriptNames;
     for (const std::string& script : Options.Scripts) {
         TPreprocessor preprocessor(Files, Options.IncludeDirectories);
         for (const auto& [name, value] : Options.Defines)
@@ -20,10 +19,19 @@ TCompilation CompileScripts(const TOptions& Options, TFileSystem& Files)
         preprocessor.Open(script);
         ParseStringTables(preprocessor, contents);
         for (const std::string& file : preprocessor.FilesRead())
-            if (std::find(result.FilesRead.begin(), result.FilesRead.end(), file) == result.FilesRead.end())
-                result.FilesRead.push_back(file);
-        scriptNames.push_back(script.substr(script.rfind('/') + 1));
+            if (std::find(FilesRead.begin(), FilesRead.end(), file) == FilesRead.end())
+                FilesRead.push_back(file);
     }
+    return contents;
+}
+
+TCompilation CompileScripts(const TOptions& Options, TFileSystem& Files)
+{
+    TCompilation result;
+    const TStringTableContents contents = ReadStringTables(Options, Files, result.FilesRead);
+    std::vector<std::string> scriptNames;
+    for (const std::string& script : Options.Scripts)
+        scriptNames.push_back(script.substr(script.rfind('/') + 1));
     result.Source = GenerateSource(contents, scriptNames);
     result.Header = GenerateHeader(contents, scriptNames);
     return result;

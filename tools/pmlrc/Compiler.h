@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "SourceFiles.h"
+#include "StringTableContents.h"
 
 #include <string>
 #include <vector>
@@ -16,9 +17,14 @@ struct TCompilation {
     std::vector<std::string> FilesRead; // scripts and included files, each once
 };
 
-// Each script is preprocessed on its own, starting from the -D macros, as the
-// resource compiler treats each script it is given; their strings form one
-// table. Throws EScriptError at the first fault.
+// The strings of all scripts of Options, as one table. Each script is
+// preprocessed on its own, starting from the -D macros, as the resource
+// compiler treats each script it is given. Adds every file read, once, to
+// FilesRead. Throws EScriptError at the first fault.
+TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files,
+                                      std::vector<std::string>& FilesRead);
+
+// ReadStringTables, then the generated text.
 TCompilation CompileScripts(const TOptions& Options, TFileSystem& Files);
 
 } // namespace pmlrc

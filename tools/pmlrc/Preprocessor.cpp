@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +26,22 @@ TToken NumberToken(const TToken& Like, bool Value)
     token.Kind = TTokenKind::Number;
     token.Text = Value ? "1" : "0";
     return token;
+}
+
+// Scripts that Windows tools write include the SDK's and MFC's resource
+// headers in quotes ("windows.h", "afxres.h", "l.deu\afxres.rc"); when no
+// directory holds them they are skipped as <...> is.
+bool IsWindowsSystemFile(const std::string& Name)
+{
+    static constexpr std::string_view systemFiles[] = {
+        "windows.h", "winres.h",   "winresrc.h", "afxres.h",    "winver.h",    "verrsrc.h",   "winuser.h",
+        "winuser.rh", "winnt.h",   "winnt.rh",   "commctrl.h",  "commctrl.rh", "dlgs.h",      "richedit.h",
+        "sdkddkver.h", "ntverp.h", "common.ver", "atlres.h",    "afxres.rc",   "afxprint.rc", "afxolecl.rc",
+        "afxolesv.rc", "afxdb.rc", "afxribbon.rc", "afxribbon.h"};
+    std::string lower = Name.substr(Name.rfind('/') + 1);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; });
+    return std::find(std::begin(systemFiles), std::end(systemFiles), lower) != std::end(systemFiles);
 }
 
 void RequireTerminated(const TToken& Token)
@@ -330,7 +348,7 @@ void TPreprocessor::IncludeDirective(const TToken& Directive)
             return;
         }
     }
-    if (header->Angled)
+    if (header->Angled || IsWindowsSystemFile(name))
         return;
     throw EScriptError(Directive.Where, "cannot open include file " + quoted + ": " +
                                             std::make_error_code(std::errc::no_such_file_or_directory).message());

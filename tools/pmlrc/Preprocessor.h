@@ -5,8 +5,10 @@
 // RC_INVOKED and _WIN32 are predefined, as the Windows resource compiler does,
 // so that headers shared with C code show their resource side. #include <...>
 // of a file that no -I directory holds (windows.h, winres.h, afxres.h ...) is
-// passed over: string tables need nothing from system headers, and the names
-// they define appear only in statements this tool skips. #pragma once is
+// passed over, and so is #include "windows.h" and the like, which scripts
+// written by Windows tools use: string tables need nothing from system
+// headers, and the names they define appear only in statements this tool
+// skips. #pragma once is
 // honoured; #pragma otherwise, #line and unknown directives are ignored.
 // Function-like macros are remembered as defined but never expanded.
 #pragma once
