@@ -27,15 +27,27 @@ const TStringRow Rows[] = {
     {IDS_OPTIONS, &ResStr_IDS_OPTIONS}, {IDS_CONFIRM_DELETE, &ResStr_IDS_CONFIRM_DELETE},
 };
 
+// Pads a UTF-8 text to Width characters (not bytes).
+std::string Padded(const std::string& text, std::size_t width)
+{
+    std::size_t characters = 0;
+    for (unsigned char ch : text)
+        characters += (ch & 0xC0) != 0x80;
+    return text + std::string(characters < width ? width - characters : 1, ' ');
+}
+
 // Prints every string twice: as a resource string and through LoadStringA.
-void PrintStrings(const char* title)
+void PrintStrings(const char* title, const std::string& switches = {})
 {
     std::printf("\n== %s ==\n", title);
-    std::printf("  %-4s %-44s %s\n", "id", "LoadResString", "LoadStringA");
+    if (!switches.empty())
+        std::printf("  %s\n", switches.c_str());
+    std::printf("  %-4s %s%s\n", "id", Padded("LoadResString", 42).c_str(), "LoadStringA");
     for (const TStringRow& row : Rows) {
         char buffer[256];
         const int len = LoadStringA(rtl::ModuleHInstance(), row.Identifier, buffer, sizeof buffer);
-        std::printf("  %-4u %-44s %.*s\n", row.Identifier, LoadResString(row.Record).c_str(), len, buffer);
+        std::printf("  %-4u %s%.*s\n", row.Identifier, Padded(LoadResString(row.Record), 42).c_str(), len,
+                    buffer);
     }
 }
 
@@ -74,11 +86,8 @@ public:
         French = new TPhrasemill(this);
         French->SetName("FrenchOptions");
         French->SetLocale(1036);
-        French->SetTranslation("&File", "&Fichier");
-        French->SetTranslation("Open...", "Ouvrir...");
         French->SetTranslation("Save", "Enregistrer");
         French->SetTranslation("Cancel", "Annuler");
-        French->SetTranslation("Options", "Options");
         French->SetTranslation("Are you sure you want to delete \"%s\"?", "Voulez-vous vraiment supprimer \"%s\" ?");
     }
     std::string ClassName() const override { return "TOptionsForm"; }
@@ -86,11 +95,11 @@ public:
     TPhrasemill* French;
 };
 
-void PrintSwitches(const TMainForm& main, const TOptionsForm& options)
+std::string Switches(const TMainForm& main, const TOptionsForm& options)
 {
-    std::printf("  switches: GermanMenu=%s GermanOptions=%s FrenchOptions=%s\n",
-                main.German->Translate() ? "on" : "off", options.German->Translate() ? "on" : "off",
-                options.French->Translate() ? "on" : "off");
+    auto onOff = [](const TPhrasemill* t) { return t->Translate() ? "on" : "off"; };
+    return std::string("switches: GermanMenu=") + onOff(main.German) + " GermanOptions=" +
+           onOff(options.German) + " FrenchOptions=" + onOff(options.French);
 }
 
 } // namespace
@@ -104,16 +113,14 @@ int main()
     auto* options = new TOptionsForm(rtl::Application);
     if (const std::string error = Pml::InterceptionError(); !error.empty())
         std::printf("interception error: %s\n", error.c_str());
-    PrintSwitches(*main, *options);
-    PrintStrings("Both locales on: the newest translator (French) answers first, German fills its gaps");
+    PrintStrings("Both locales on: the newest translator (French) answers first, German fills its gaps",
+                 Switches(*main, *options));
 
     main->German->SetTranslate(false);
-    PrintSwitches(*main, *options);
-    PrintStrings("German switched off: both German translators go off together");
+    PrintStrings("German switched off: both German translators go off together", Switches(*main, *options));
 
     main->German->SetTranslate(true);
-    PrintSwitches(*main, *options);
-    PrintStrings("German switched on: French goes off, one locale at a time");
+    PrintStrings("German switched on: French goes off, one locale at a time", Switches(*main, *options));
 
     Pml::GlobalTranslation = false;
     PrintStrings("GlobalTranslation off: nothing is translated");
