@@ -10,6 +10,12 @@
 #include <rtl/Component.h>
 #include <rtl/StringList.h>
 
+namespace rtl {
+class TFiler;
+class TReader;
+class TWriter;
+} // namespace rtl
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,6 +101,39 @@ public:
     // The translation of Original, or an empty view when there is none.
     // Valid until the table changes.
     std::string_view TranslationOf(std::string_view Original) const;
+
+    // --- one-line encodings of texts (Literals.h has them as functions) ---
+    // Dictionary escaping: backslash, LF, CR and TAB become \\, \n, \r, \t.
+    static std::string WriteString(std::string_view S);
+    static std::string ReadString(std::string_view S);
+    // Literal form: quoted runs and #nn codes for control characters.
+    static void ConvertToLiterals(std::string& S);
+    // Throws rtl::EConvertError for a "#" outside quotes without a digit.
+    static void ConvertFromLiterals(std::string& S);
+
+    // --- form stream ---
+    // Defines the stream property "ResStrings" beside the published ones.
+    void DefineProperties(rtl::TFiler* Filer) override;
+    void ReadResStrings(rtl::TReader* Reader);
+    void WriteResStrings(rtl::TWriter* Writer);
+
+    // --- properties file ---
+    // Replaces this translator's lines (its owner's original lines and its
+    // locale's translation lines) in the properties file FileName.
+    void SaveTo(const std::string& FileName);
+    // Merges the owner's lines of FileName into the table; False when the
+    // file does not exist.
+    bool LoadFrom(const std::string& FileName);
+    // The directory for file names without one: the project's while
+    // designing, else the program's; ends with the directory separator.
+    std::string GetAppDir() const;
+
+    // --- dictionary file ---
+    // Merges the table into the tab-separated dictionary FileName.
+    void TranslateTo(const std::string& FileName);
+    // Gives each original the dictionary knows its translation; False when
+    // the file does not exist.
+    bool TranslateFrom(const std::string& FileName);
 
 private:
     std::string FAbout;
