@@ -46,8 +46,10 @@ std::string CppStringLiteral(std::string_view Bytes)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         case '?':
-            // "??" would begin a trigraph for a compiler of an older standard.
-            out += i + 1 < Bytes.size() && Bytes[i + 1] == '?' ? "\\?" : "?";
+            // "??" would begin a trigraph for a compiler of an older standard
+            // (and draws a warning from one of this one); trigraphs are
+            // found before escapes, so the second mark is the one to escape.
+            out += i > 0 && Bytes[i - 1] == '?' ? "\\?" : "?";
             break;
         default:
             if (c >= 0x20 && c < 0x7F) {
