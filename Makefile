@@ -3,6 +3,8 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+# Benchmarks build apart, optimized with -O3 (CMake's Release).
+BENCH_BUILD ?= build-bench
 GENERATOR  ?= Ninja
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -54,9 +56,13 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE nosan
 
-bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	$(BUILD)/bench/pmlbench
+# Timed lookups with the target ratios, callgrind's instruction counts and
+# the heap per table entry; BENCH_ARGS passes flags to Google Benchmark.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPML_WERROR=$(WERROR) \
+	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

@@ -2,6 +2,7 @@
 
 #include "Corpus.h"
 #include "GettextPeer.h"
+#include "LookupBuffer.h"
 #include "Mismatch.h"
 #include "QtPeer.h"
 #include "StdPeers.h"
@@ -23,15 +24,9 @@
 
 namespace PmlBench {
 
-// Every contender writes its result here. A global with external linkage
-// is memory the compiler cannot prove unread, so a copy into it is never
-// optimized away.
-extern char LookupBuffer[4096];
-char LookupBuffer[4096];
-
 namespace {
 
-constexpr int BufferSize = sizeof LookupBuffer;
+constexpr int BufferSize = LookupBufferSize;
 
 // Walks a lookup sequence round and round.
 class TCursor {
@@ -75,8 +70,10 @@ std::string InterceptionProblem(bool ExpectArmed)
     const Pml::TInterceptionStatus status = Pml::InterceptionStatus();
     if (status.LoadStringArmed == ExpectArmed)
         return {};
-    return std::string("LoadStringA interception ") + (ExpectArmed ? "not armed" : "still armed") +
-           (status.Error.empty() ? "" : ": " + status.Error);
+    std::string problem = ExpectArmed ? "LoadStringA interception not armed" : "LoadStringA interception still armed";
+    if (!status.Error.empty())
+        problem.append(": ").append(status.Error);
+    return problem;
 }
 
 const TLookups& LookupsOf(const TCorpus& Corpus, bool Hit)

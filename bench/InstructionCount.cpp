@@ -2,6 +2,7 @@
 
 #include "Corpus.h"
 #include "GettextPeer.h"
+#include "LookupBuffer.h"
 #include "Mismatch.h"
 #include "QtPeer.h"
 #include "Translators.h"
@@ -21,12 +22,10 @@
 
 namespace PmlBench {
 
-extern char LookupBuffer[4096];
-
 namespace {
 
 constexpr std::size_t Originals = 10'000;
-constexpr int BufferSize = sizeof LookupBuffer;
+constexpr int BufferSize = LookupBufferSize;
 
 // One warm pass first, so that lazy binding, first-touch page faults and
 // gettext's cache of found translations are not what gets counted.

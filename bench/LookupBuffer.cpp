@@ -1,0 +1,7 @@
+#include "LookupBuffer.h"
+
+namespace PmlBench {
+
+char LookupBuffer[4096];
+
+} // namespace PmlBench

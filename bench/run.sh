@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs every measurement of pmlbench and ends with the targets:
+#   1. the timed lookups (Google Benchmark, medians of repeated runs), their
+#      table and the time ratios against gettext and QTranslator;
+#   2. instructions per lookup, counted by callgrind;
+#   3. heap bytes per translation-table entry.
+#
+# Usage: bench/run.sh PMLBENCH [benchmark flags...]
+#   e.g. bench/run.sh build-bench/bench/pmlbench --benchmark_filter=/10000
+# COUNT_LOOKUPS (default 10000) sets how many lookups of each kind
+# callgrind counts. The JSON of the timed run is kept beside PMLBENCH.
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -x $1 ]]; then
+  echo "usage: $0 PMLBENCH [benchmark flags...]" >&2
+  exit 2
+fi
+pmlbench=$1
+shift
+lookups=${COUNT_LOOKUPS:-10000}
+results=$(dirname "$pmlbench")
+work=$(mktemp -d "${TMPDIR:-/tmp}/pmlbench-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "== Timed lookups"
+"$pmlbench" --benchmark_out="$results/pmlbench.json" --benchmark_out_format=json "$@" | tee "$work/timed.txt"
+
+echo
+echo "== Instructions per lookup (callgrind, $lookups lookups each, 10000 originals)"
+valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out" \
+  "$pmlbench" --count-instructions "$lookups" >"$work/count.txt" 2>"$work/valgrind.txt" || {
+  cat "$work/count.txt" "$work/valgrind.txt" >&2
+  exit 1
+}
+# One dump per kind of lookup, in the order counted; each names its kind in
+# its description line and holds the total of its pass.
+part=1
+while [[ -f $work/callgrind.out.$part ]]; do
+  awk -v lookups="$lookups" '
+    /^desc: Trigger: Client Request: / { kind = substr($0, length("desc: Trigger: Client Request: ") + 1) }
+    /^totals: / { total = $2 }
+    END { if (kind != "") printf "%-32s %8.1f\n", kind, total / lookups }' "$work/callgrind.out.$part"
+  part=$((part + 1))
+done | tee "$work/instructions.txt"
+awk '$1 == "LoadStringA.hit.1translator" {
+       printf "target instructions per LoadStringA hit at 10000, one translator %8.1f  (< 360)  %s\n",
+              $2, ($2 < 360 ? "met" : "MISSED") }' "$work/instructions.txt" >"$work/count-target.txt"
+
+echo
+echo "== Heap per translation-table entry"
+"$pmlbench" --memory | tee "$work/memory.txt"
+
+echo
+echo "== Targets"
+grep -h '^target' "$work/timed.txt" "$work/count-target.txt" "$work/memory.txt"
