@@ -34,15 +34,19 @@ TToken NumberToken(const TToken& Like, bool Value)
 bool IsWindowsSystemFile(const std::string& Name)
 {
     static constexpr std::string_view systemFiles[] = {
-        "windows.h", "winres.h",   "winresrc.h", "afxres.h",    "winver.h",    "verrsrc.h",   "winuser.h",
-        "winuser.rh", "winnt.h",   "winnt.rh",   "commctrl.h",  "commctrl.rh", "dlgs.h",      "richedit.h",
-        "sdkddkver.h", "ntverp.h", "common.ver", "atlres.h",    "afxres.rc",   "afxprint.rc", "afxolecl.rc",
-        "afxolesv.rc", "afxdb.rc", "afxribbon.rc", "afxribbon.h"};
+        // Windows SDK
+        "windows.h", "winres.h", "winresrc.h", "winver.h", "verrsrc.h", "winuser.h", "winuser.rh", "winnt.h",
+        "winnt.rh", "commctrl.h", "commctrl.rh", "dlgs.h", "richedit.h", "sdkddkver.h", "ntverp.h", "common.ver",
+        // MFC and ATL
+        "afxres.h", "afxribbon.h", "atlres.h", "afxres.rc", "afxprint.rc", "afxolecl.rc", "afxolesv.rc",
+        "afxdb.rc", "afxribbon.rc"};
     std::string lower = Name.substr(Name.rfind('/') + 1);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; });
     return std::find(std::begin(systemFiles), std::end(systemFiles), lower) != std::end(systemFiles);
 }
+
+std::string NoSuchFile() { return std::make_error_code(std::errc::no_such_file_or_directory).message(); }
 
 void RequireTerminated(const TToken& Token)
 {
@@ -79,7 +83,7 @@ void TPreprocessor::Open(const std::string& Path)
         throw EScriptError({Path, 0}, "cannot open file: " + error.code().message());
     }
     if (!bytes)
-        throw EScriptError({Path, 0}, "cannot open file: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
+        throw EScriptError({Path, 0}, "cannot open file: " + NoSuchFile());
     PushFile(Path, std::move(*bytes));
 }
 
@@ -106,7 +110,6 @@ TToken TPreprocessor::Next()
         if (!FPending.empty()) {
             TToken token = std::move(FPending.front());
             FPending.pop_front();
-            RequireTerminated(token);
             return token;
         }
         if (FOpenFiles.empty())
@@ -350,8 +353,7 @@ void TPreprocessor::IncludeDirective(const TToken& Directive)
     }
     if (header->Angled || IsWindowsSystemFile(name))
         return;
-    throw EScriptError(Directive.Where, "cannot open include file " + quoted + ": " +
-                                            std::make_error_code(std::errc::no_such_file_or_directory).message());
+    throw EScriptError(Directive.Where, "cannot open include file " + quoted + ": " + NoSuchFile());
 }
 
 } // namespace pmlrc
