@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -178,9 +179,6 @@ std::uintptr_t RunTimeAddress(const TLoadedModule& Module, ElfW(Addr) Value)
 std::string ReadDynamicInfo(const TLoadedModule& Module, const std::string& Path, TDynamicInfo& Out)
 {
     const TDyn* dyn = Module.Dynamic();
-    if (dyn == nullptr)
-        return "no dynamic section";
-
     std::size_t pltRelSize = 0, relaSize = 0, relaEntry = sizeof(TRela);
     ElfW(Sxword) pltRelKind = DT_RELA;
     for (; dyn->d_tag != DT_NULL; ++dyn) {
@@ -285,7 +283,7 @@ void* LookUp(void* Handle, const char* Symbol, const char* Version)
 // The function the loader binds the module's call slots of Symbol to. The
 // module's own scope answers first. A non-PIE executable that takes the
 // function's address exports a canonical PLT entry of its own under that
-// name, which dlsym prefers but which leads back through the slot being
+// name, which dlsym returns but which leads back through the slot being
 // replaced; the libraries the module depends on (the one that provides the
 // version first) know the real function.
 void* FindDefinition(const TLoadedModule& Module, const TDynamicInfo& Dyn, const char* Symbol, const char* Version,
@@ -411,6 +409,85 @@ std::string NoImportMessage(const char* Symbol, const char* Version, const std::
     return message;
 }
 
+// The slots of one symbol in one module, and what the relocations tell
+// about them.
+struct TMatchedImports {
+    std::vector<void**> Slots;
+    const char* Version = nullptr; // the version the slots are bound to; null when unversioned
+    const char* VersionFile = nullptr; // the library the module expects that version from
+    bool CanonicalPltEntry = false;
+    std::vector<std::string> OtherVersions; // of same-named imports left out
+};
+
+std::string MatchImports(const TLoadedModule& Module, const TDynamicInfo& Dyn, const std::string& Path,
+                         const char* Symbol, const char* Version, TMatchedImports& Out)
+{
+    const TRela* tables[] = {Dyn.PltRelocations, Dyn.Relocations};
+    const std::size_t counts[] = {Dyn.PltRelocationCount, Dyn.RelocationCount};
+    for (std::size_t t = 0; t < 2; ++t) {
+        for (std::size_t r = 0; r < counts[t]; ++r) {
+            const TRela& rela = tables[t][r];
+            const std::uint32_t type = ELF64_R_TYPE(rela.r_info);
+            const std::size_t symbolIndex = ELF64_R_SYM(rela.r_info);
+            if ((type != RelocJumpSlot && type != RelocGlobDat) || symbolIndex == 0)
+                continue;
+            const TSym& symbol = Dyn.Symbols[symbolIndex];
+            const char* name = Dyn.String(symbol.st_name);
+            if (name == nullptr || std::strcmp(name, Symbol) != 0)
+                continue;
+            const char* file = nullptr;
+            const char* version = SymbolVersion(Dyn, symbolIndex, file);
+            if (Version != nullptr && version != nullptr && std::strcmp(version, Version) != 0) {
+                Out.OtherVersions.emplace_back(version);
+                continue;
+            }
+            void** slot = reinterpret_cast<void**>(Module.Bias + rela.r_offset);
+            if (reinterpret_cast<std::uintptr_t>(slot) % alignof(void*) != 0 || !Module.Contains(slot, sizeof(void*)))
+                return "import slot " + AddressText(slot) + " of " + Symbol + " lies outside " + Path +
+                       "; nothing is written there";
+            // Some linkers let the PLT relocations overlap the others.
+            if (std::find(Out.Slots.begin(), Out.Slots.end(), slot) == Out.Slots.end())
+                Out.Slots.push_back(slot);
+            if (version != nullptr && Out.Version == nullptr) {
+                Out.Version = version;
+                Out.VersionFile = file;
+            }
+            // An undefined symbol with a value is the canonical PLT entry a
+            // non-PIE executable creates when its code takes the address.
+            if (symbol.st_shndx == SHN_UNDEF && symbol.st_value != 0)
+                Out.CanonicalPltEntry = true;
+        }
+    }
+    return {};
+}
+
+// What the slots lead to. A slot that still leads into the module is
+// unbound (a lazy-binding stub in its PLT) or already replaced; one that
+// leads outside is what the loader bound it to. A slot bound into the
+// library that defines the function wins over one bound to another
+// module's own entry for it, whose path StrayModule receives.
+void* BoundTarget(const TLoadedModule& Module, const std::vector<void**>& Slots, const TLoadedModule* Definition,
+                  std::string& StrayModule)
+{
+    void* bound = nullptr;
+    bool boundIntoDefinition = false;
+    for (void** slot : Slots) {
+        void* value = std::atomic_ref<void*>(*slot).load(std::memory_order_acquire);
+        if (Module.Contains(value))
+            continue;
+        TLoadedModule valueModule;
+        const bool known = FindLoadedModule(value, valueModule);
+        const bool intoDefinition = Definition == nullptr || (known && valueModule == *Definition);
+        if (!intoDefinition && StrayModule.empty())
+            StrayModule = known ? ModulePath(valueModule) : AddressText(value);
+        if (bound == nullptr || (intoDefinition && !boundIntoDefinition)) {
+            bound = value;
+            boundIntoDefinition = intoDefinition;
+        }
+    }
+    return bound;
+}
+
 std::mutex& SlotWriteMutex()
 {
     static std::mutex mutex;
@@ -430,87 +507,32 @@ std::string FindImportSlots(const void* ModuleAddress, const char* Symbol, const
     Out.ModulePath = ModulePath(module);
     const std::string& path = Out.ModulePath;
 
-    TDynamicInfo dyn;
     if (module.Dynamic() == nullptr)
-        return std::string("no import of ") + Symbol + " in " + path + " (it has no dynamic section: it is linked statically)";
+        return std::string("no import of ") + Symbol + " in " + path +
+               " (it has no dynamic section: it is linked statically)";
+    TDynamicInfo dyn;
     if (std::string error = ReadDynamicInfo(module, path, dyn); !error.empty())
         return error;
-
-    std::vector<std::string> otherVersions;
-    const char* importVersion = nullptr; // the version the matching imports are bound to, if any
-    const char* versionFile = nullptr;
-    bool canonicalPltEntry = false;
-    const TRela* tables[] = {dyn.PltRelocations, dyn.Relocations};
-    const std::size_t counts[] = {dyn.PltRelocationCount, dyn.RelocationCount};
-    for (std::size_t t = 0; t < 2; ++t) {
-        for (std::size_t r = 0; r < counts[t]; ++r) {
-            const TRela& rela = tables[t][r];
-            const std::uint32_t type = ELF64_R_TYPE(rela.r_info);
-            const std::size_t symbolIndex = ELF64_R_SYM(rela.r_info);
-            if ((type != RelocJumpSlot && type != RelocGlobDat) || symbolIndex == 0)
-                continue;
-            const TSym& symbol = dyn.Symbols[symbolIndex];
-            const char* name = dyn.String(symbol.st_name);
-            if (name == nullptr || std::strcmp(name, Symbol) != 0)
-                continue;
-            const char* file = nullptr;
-            const char* version = SymbolVersion(dyn, symbolIndex, file);
-            if (Version != nullptr && version != nullptr && std::strcmp(version, Version) != 0) {
-                otherVersions.emplace_back(version);
-                continue;
-            }
-            void** slot = reinterpret_cast<void**>(module.Bias + rela.r_offset);
-            if (reinterpret_cast<std::uintptr_t>(slot) % alignof(void*) != 0 || !module.Contains(slot, sizeof(void*))) {
-                Out.Slots.clear();
-                return "import slot " + AddressText(slot) + " of " + Symbol + " lies outside " + path +
-                       "; nothing is written there";
-            }
-            if (std::find(Out.Slots.begin(), Out.Slots.end(), slot) == Out.Slots.end())
-                Out.Slots.push_back(slot);
-            if (version != nullptr && importVersion == nullptr) {
-                importVersion = version;
-                versionFile = file;
-            }
-            // An undefined symbol with a value is the canonical PLT entry a
-            // non-PIE executable creates when its code takes the address.
-            if (symbol.st_shndx == SHN_UNDEF && symbol.st_value != 0)
-                canonicalPltEntry = true;
-        }
-    }
-    if (Out.Slots.empty())
-        return NoImportMessage(Symbol, Version, path, otherVersions);
+    TMatchedImports imports;
+    if (std::string error = MatchImports(module, dyn, path, Symbol, Version, imports); !error.empty())
+        return error;
+    if (imports.Slots.empty())
+        return NoImportMessage(Symbol, Version, path, imports.OtherVersions);
 
     std::string resolveError;
-    void* definition = FindDefinition(module, dyn, Symbol, importVersion, versionFile, resolveError);
+    void* definition = FindDefinition(module, dyn, Symbol, imports.Version, imports.VersionFile, resolveError);
     TLoadedModule definitionModule;
     const bool definitionKnown = definition != nullptr && FindLoadedModule(definition, definitionModule);
-
-    // A slot that still leads into the module is unbound (a lazy-binding stub
-    // in its PLT) or already replaced; one that leads outside is what the
-    // loader bound it to. Slots bound into the defining library win; a
-    // module other than that one exports an entry of its own for the symbol.
-    void* bound = nullptr;
     std::string strayModule;
-    for (void** slot : Out.Slots) {
-        void* value = std::atomic_ref<void*>(*slot).load(std::memory_order_acquire);
-        if (module.Contains(value))
-            continue;
-        TLoadedModule valueModule;
-        const bool intoDefinition =
-            !definitionKnown || (FindLoadedModule(value, valueModule) && valueModule == definitionModule);
-        if (!intoDefinition && strayModule.empty())
-            strayModule = valueModule.Phdrs != nullptr ? ModulePath(valueModule) : AddressText(value);
-        if (bound == nullptr || (intoDefinition && value == definition))
-            bound = value;
-    }
+    void* bound = BoundTarget(module, imports.Slots, definitionKnown ? &definitionModule : nullptr, strayModule);
     Out.Resolved = bound != nullptr ? bound : definition;
-    if (Out.Resolved == nullptr) {
-        Out.Slots.clear();
-        return std::string("cannot resolve ") + Symbol + (importVersion ? std::string("@") + importVersion : "") +
-               " for " + path + ": " + resolveError;
-    }
+    if (Out.Resolved == nullptr)
+        return std::string("cannot resolve ") + Symbol +
+               (imports.Version != nullptr ? std::string("@") + imports.Version : std::string()) + " for " + path +
+               ": " + resolveError;
+    Out.Slots = std::move(imports.Slots);
 
-    if (canonicalPltEntry)
+    if (imports.CanonicalPltEntry)
         Out.Warnings.push_back(path + " is a non-PIE executable that takes the address of " + Symbol +
                                ": other modules that take it call through this module's slot and are redirected too");
     if (!strayModule.empty())
