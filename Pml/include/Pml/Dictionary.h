@@ -1,0 +1,47 @@
+// The dictionary file: a tab-separated file of originals and translations
+// that tables are exported to and translated from, shared between projects.
+//
+//   Cancel<TAB>Abbrechen
+//   Line 1\r\nLine 2<TAB>Zeile 1\r\nZeile 2
+//
+// Both texts are escaped with WriteString (Literals.h), so a line holds no
+// CR, LF or TAB but the separator, and the first TAB ends the original. An
+// export writes the lines in ordinal order of whole lines, each ended by
+// CR LF; lines of other shapes (empty lines, notes without a TAB) are kept.
+// Bytes are written as they are: control characters other than CR, LF and
+// TAB, NUL included, stand unescaped in the line and are read back as
+// ordinary bytes.
+//
+// TPhrasemill::TranslateTo and TranslateFrom are built on these functions,
+// which work on the file's bytes.
+#pragma once
+
+#include <Pml/Visibility.h>
+
+#include <rtl/StringList.h>
+
+#include <string>
+#include <string_view>
+
+namespace Pml {
+
+class TSortList;
+class TPhrasemill;
+
+// The contents of a dictionary after an export of the table (Originals,
+// Translations), given its old contents (empty when there is no file). The
+// old lines are sorted and equal lines merged; then each original replaces
+// the first line (in that order) that begins with its escaped text and a
+// TAB, or is added at its ordered place. Work grows as n log n.
+// Throws rtl::EListError for an original whose slot lies outside
+// Translations.
+PML_HIDDEN std::string ExportDictionaryText(std::string_view OldText, const TSortList& Originals,
+                                            const rtl::TStrings& Translations);
+
+// Gives every original of Translator that a line of Text names the line's
+// translation (the text after the line's first TAB, unescaped), in file
+// order, so a later line for the same original wins. Lines end at each CR
+// or LF; lines without a TAB and originals the table lacks change nothing.
+PML_HIDDEN void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator);
+
+} // namespace Pml

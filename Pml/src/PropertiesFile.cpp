@@ -1,0 +1,607 @@
+#include <Pml/PropertiesFile.h>
+
+#include <Pml/Cursor.h>
+#include <Pml/Literals.h>
+#include <Pml/Phrasemill.h>
+#include <Pml/SortList.h>
+
+#include "TextLines.h"
+
+#include <rtl/Application.h>
+#include <rtl/Files.h>
+#include <rtl/SysUtils.h>
+#include <rtl/ToolServices.h>
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace Pml {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+// A locale text longer than this is cut before conversion.
+constexpr std::size_t MaxLocaleText = 255;
+// Keys and values longer than this are cut on loading.
+constexpr std::size_t MaxKeyOrValue = 4095;
+
+// ------------------------------------------------------------ line parts
+
+// True when the text before the line's first "." is Prefix ("#1" + owner).
+bool IsOwnerLine(std::string_view Line, std::string_view Prefix)
+{
+    const std::size_t dot = Line.find('.');
+    return dot != npos && Line.substr(0, dot) == Prefix;
+}
+
+// The text before the first "=", empty when there is none.
+std::string_view HeadOf(std::string_view Line)
+{
+    const std::size_t equals = Line.find('=');
+    return equals == npos ? std::string_view() : Line.substr(0, equals);
+}
+
+// The text after the head's first "%", or the whole head without one.
+std::string_view LocaleTextOf(std::string_view Head)
+{
+    const std::size_t percent = Head.find('%');
+    return percent == npos ? Head : Head.substr(percent + 1, MaxLocaleText);
+}
+
+// The text after the first "=" (callers only ask lines that have one).
+std::string_view ValueOf(std::string_view Line) { return Line.substr(Line.find('=') + 1); }
+
+[[noreturn]] void ThrowAtLine(const std::string& FileName, std::size_t LineIndex, const rtl::Exception& Error)
+{
+    throw rtl::EConvertError(FileName + ":" + rtl::IntToStr(static_cast<long long>(LineIndex) + 1) + ": " +
+                             Error.Message());
+}
+
+int LocaleOfLine(std::string_view Head, const std::string& FileName, std::size_t LineIndex)
+{
+    try {
+        return rtl::StrToInt(LocaleTextOf(Head));
+    } catch (const rtl::EConvertError& error) {
+        ThrowAtLine(FileName, LineIndex, error);
+    }
+}
+
+// "Res" + N for the entry number N.
+std::string EntryKey(long long Number) { return "Res" + rtl::IntToStr(Number); }
+
+// The entry number of a key written as EntryKey writes it, or -1.
+long long EntryNumberOf(std::string_view Key)
+{
+    if (Key.size() < 4 || Key.size() > 13 || Key.substr(0, 3) != "Res")
+        return -1;
+    const std::string_view digits = Key.substr(3);
+    if (digits.size() > 1 && digits[0] == '0')
+        return -1;
+    long long number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// New lines of a save, kept in one buffer; views are taken once all are in.
+class TLineBuffer {
+public:
+    template <typename... Parts>
+    void Add(const Parts&... parts)
+    {
+        const std::size_t start = FText.size();
+        (FText.append(parts), ...);
+        FSpans.emplace_back(start, FText.size() - start);
+    }
+    std::vector<std::string_view> Views() const
+    {
+        std::vector<std::string_view> views;
+        views.reserve(FSpans.size());
+        for (const auto& [start, length] : FSpans)
+            views.emplace_back(FText.data() + start, length);
+        return views;
+    }
+
+private:
+    std::string FText;
+    std::vector<std::pair<std::size_t, std::size_t>> FSpans;
+};
+
+// ------------------------------------------------------------- save
+
+// A line of the saving owner. Key is the text between the owner's "." and
+// the head's first "%" ("Res5").
+struct TOwnerLine {
+    std::size_t Index;
+    int Locale;
+    std::string_view Key;
+    std::size_t KeyEnd; // position of the "%" that ends the key
+};
+
+// The owner's lines in file order. They are checked from the last line to
+// the first, so the error names the last bad line of the file.
+std::vector<TOwnerLine> ParseOwnerLines(const std::vector<std::string_view>& Lines, std::string_view Prefix,
+                                        const std::string& FileName)
+{
+    std::vector<TOwnerLine> owned;
+    for (std::size_t i = Lines.size(); i-- > 0;) {
+        if (!IsOwnerLine(Lines[i], Prefix))
+            continue;
+        const std::string_view head = HeadOf(Lines[i]);
+        const int locale = LocaleOfLine(head, FileName, i);
+        // A line that converted has its "%" after the owner's ".": a head
+        // without "%" starts with "#1" and is no integer.
+        const std::size_t keyStart = Prefix.size() + 1;
+        const std::size_t percent = std::max(head.find('%'), keyStart);
+        owned.push_back({i, locale, head.substr(keyStart, percent - keyStart), percent});
+    }
+    std::reverse(owned.begin(), owned.end());
+    return owned;
+}
+
+// The text a literal stands for, or nothing when it does not decode.
+std::optional<std::string> Decoded(std::string_view Literal)
+{
+    std::string text(Literal);
+    try {
+        ConvertFromLiterals(text);
+    } catch (const rtl::EConvertError&) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Where the other locales' lines of the saving owner go.
+//
+// A translation line belongs to the original line with the same key (the
+// last one in the file when a key has several). Its original decides where
+// it goes:
+// - an original the table holds: to the table's entry number for it;
+// - an original the table no longer holds: it stays as a further entry
+//   after the table's own, numbered in ordinal order of these originals,
+//   while some other locale has a non-empty translation of it; otherwise it
+//   goes together with its (empty) translation lines;
+// - no original line at all (a hand-edited file): the line keeps its key
+//   unless the save now writes an entry of that key, in which case it moves
+//   to the next number that is neither an entry nor another such key, so it
+//   stays unattached instead of joining an original it never had.
+// Lines whose key does not change stay where they are; the others are
+// removed and their renumbered copies added.
+class TOtherLocales {
+public:
+    TOtherLocales(const std::vector<std::string_view>& Lines, const std::vector<TOwnerLine>& Owned,
+                  std::string_view Prefix, int Locale, const TSortList& Originals,
+                  const std::vector<std::string>& OriginalLiterals)
+        : FLines(Lines), FPrefix(Prefix), FOriginals(Originals), FOriginalLiterals(OriginalLiterals)
+    {
+        for (const TOwnerLine& line : Owned) {
+            if (line.Locale == -1)
+                FOriginalLineOf[line.Key] = line.Index;
+            else if (line.Locale != Locale)
+                FOthers.push_back(&line);
+        }
+    }
+
+    // Marks the lines that move or go in Removed and adds the further
+    // entries' original lines and the moved lines to Added.
+    void Place(std::vector<bool>& Removed, TLineBuffer& Added)
+    {
+        if (FOthers.empty())
+            return;
+        for (const TOwnerLine* line : FOthers)
+            ResolveKey(line->Key);
+        NumberFurtherEntries();
+        NumberUnattachedKeys();
+        for (std::size_t r = 0; r < FFurther.size(); ++r) {
+            const TIdentity& original = FFurther[r];
+            std::string literal = original.Text;
+            if (original.Decodes)
+                ConvertToLiterals(literal);
+            Added.Add(FPrefix, ".", EntryKey(FirstFurtherNumber() + static_cast<long long>(r)), "%-1=", literal);
+        }
+        for (const TOwnerLine* line : FOthers) {
+            const TTarget& target = FTargets.at(line->Key);
+            if (target.Kind == TTarget::Unchanged)
+                continue;
+            if (target.Kind == TTarget::Dropped) {
+                Removed[line->Index] = true;
+                continue;
+            }
+            const std::string key = EntryKey(target.Number);
+            if (key == line->Key)
+                continue;
+            Removed[line->Index] = true;
+            Added.Add(FPrefix, ".", key, FLines[line->Index].substr(line->KeyEnd));
+        }
+    }
+
+private:
+    // An original by its text, or by its literal when that does not decode.
+    struct TIdentity {
+        bool Decodes;
+        std::string Text;
+        auto operator<=>(const TIdentity& Other) const
+        {
+            // Originals that decode first, each group in ordinal order.
+            if (Decodes != Other.Decodes)
+                return Other.Decodes <=> Decodes;
+            return std::string_view(Text) <=> std::string_view(Other.Text);
+        }
+        bool operator==(const TIdentity&) const = default;
+    };
+    struct TTarget {
+        enum { Unchanged, Entry, Further, Dropped, Unattached } Kind;
+        long long Number = 0;   // Entry: the table's entry number
+        std::size_t Original = 0; // Further: index into FCandidates
+    };
+
+    long long FirstFurtherNumber() const { return FOriginals.Count(); }
+
+    void ResolveKey(std::string_view Key)
+    {
+        if (FTargets.count(Key) != 0)
+            return;
+        const auto originalLine = FOriginalLineOf.find(Key);
+        if (originalLine == FOriginalLineOf.end()) {
+            FTargets[Key] = {TTarget::Unattached};
+            return;
+        }
+        const std::string_view literal = ValueOf(FLines[originalLine->second]);
+        // A file that this save wrote before holds the table's literal under
+        // the same number: no decoding, no search.
+        const long long number = EntryNumberOf(Key);
+        if (number >= 0 && number < FOriginals.Count() &&
+            literal == FOriginalLiterals[static_cast<std::size_t>(number)]) {
+            FTargets[Key] = {TTarget::Entry, number};
+            return;
+        }
+        const std::optional<std::string> text = Decoded(literal);
+        int position = -1;
+        if (text && FOriginals.SortFind(*text, position)) {
+            FTargets[Key] = {TTarget::Entry, position};
+            return;
+        }
+        TIdentity identity{text.has_value(), text ? *text : std::string(literal)};
+        const auto known = std::find(FCandidates.begin(), FCandidates.end(), identity);
+        TTarget target{TTarget::Further};
+        target.Original = static_cast<std::size_t>(known - FCandidates.begin());
+        if (known == FCandidates.end())
+            FCandidates.push_back(std::move(identity));
+        FTargets[Key] = target;
+    }
+
+    // Keeps the originals that another locale translated, in ordinal order.
+    void NumberFurtherEntries()
+    {
+        std::vector<bool> translated(FCandidates.size());
+        for (const TOwnerLine* line : FOthers) {
+            const TTarget& target = FTargets.at(line->Key);
+            if (target.Kind != TTarget::Further || translated[target.Original])
+                continue;
+            const std::optional<std::string> text = Decoded(ValueOf(FLines[line->Index]));
+            translated[target.Original] = !text || !text->empty();
+        }
+        std::vector<std::size_t> kept;
+        for (std::size_t c = 0; c < FCandidates.size(); ++c)
+            if (translated[c])
+                kept.push_back(c);
+        std::sort(kept.begin(), kept.end(),
+                  [&](std::size_t a, std::size_t b) { return FCandidates[a] < FCandidates[b]; });
+        std::vector<long long> numberOf(FCandidates.size(), -1);
+        for (std::size_t r = 0; r < kept.size(); ++r) {
+            numberOf[kept[r]] = FirstFurtherNumber() + static_cast<long long>(r);
+            FFurther.push_back(FCandidates[kept[r]]);
+        }
+        for (auto& [key, target] : FTargets) {
+            if (target.Kind != TTarget::Further)
+                continue;
+            if (numberOf[target.Original] < 0)
+                target.Kind = TTarget::Dropped;
+            else
+                target.Number = numberOf[target.Original];
+        }
+    }
+
+    // Moves unattached keys out of the way of the entries this save writes.
+    void NumberUnattachedKeys()
+    {
+        const long long entries = FirstFurtherNumber() + static_cast<long long>(FFurther.size());
+        std::unordered_set<std::string_view> unattached;
+        std::vector<std::pair<long long, std::string_view>> inTheWay;
+        for (auto& [key, target] : FTargets) {
+            if (target.Kind != TTarget::Unattached)
+                continue;
+            unattached.insert(key);
+            const long long number = EntryNumberOf(key);
+            if (number >= 0 && number < entries)
+                inTheWay.emplace_back(number, key);
+            else
+                target.Kind = TTarget::Unchanged;
+        }
+        std::sort(inTheWay.begin(), inTheWay.end());
+        long long next = entries;
+        for (const auto& [number, key] : inTheWay) {
+            while (unattached.count(EntryKey(next)) != 0)
+                ++next;
+            FTargets[key] = {TTarget::Entry, next++};
+        }
+    }
+
+    const std::vector<std::string_view>& FLines;
+    std::string_view FPrefix;
+    const TSortList& FOriginals;
+    const std::vector<std::string>& FOriginalLiterals;
+    std::unordered_map<std::string_view, std::size_t> FOriginalLineOf;
+    std::vector<const TOwnerLine*> FOthers;
+    std::unordered_map<std::string_view, TTarget> FTargets;
+    std::vector<TIdentity> FCandidates;
+    std::vector<TIdentity> FFurther;
+};
+
+// Position of S in Lines by the bisection of TSortList::SortFind in position
+// mode. On a list out of order it lands where SortFind would, which keeps
+// the merge of hand-edited files line for line as it always was.
+std::size_t SortPosition(const std::vector<std::string_view>& Lines, std::string_view S, bool& Found)
+{
+    long long low = 0;
+    long long high = static_cast<long long>(Lines.size()) - 1;
+    long long probe = 0;
+    Found = false;
+    while (low <= high) {
+        probe = (low + high) >> 1;
+        const int order = S.compare(Lines[static_cast<std::size_t>(probe)]);
+        if (order < 0) {
+            high = probe - 1;
+        } else if (order == 0) {
+            Found = true;
+            break;
+        } else {
+            low = probe + 1;
+            if (low > high)
+                ++probe;
+        }
+    }
+    return static_cast<std::size_t>(probe);
+}
+
+// Lines merged with Added, in the order of repeated sorted inserts: an added
+// line equal to one already present is not added again.
+std::vector<std::string_view> MergeLines(std::vector<std::string_view> Lines, std::vector<std::string_view> Added)
+{
+    if (!IsNonDecreasing(Lines)) {
+        for (const std::string_view line : Added) {
+            bool found = false;
+            const std::size_t position = SortPosition(Lines, line, found);
+            if (!found)
+                Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(position), line);
+        }
+        return Lines;
+    }
+    // In order, repeated inserts give the sorted union; sorting once and
+    // merging gives the same lines in n log n.
+    std::sort(Added.begin(), Added.end());
+    Added.erase(std::unique(Added.begin(), Added.end()), Added.end());
+    std::vector<std::string_view> merged;
+    merged.reserve(Lines.size() + Added.size());
+    std::size_t a = 0;
+    for (const std::string_view line : Lines) {
+        while (a < Added.size() && Added[a] < line)
+            merged.push_back(Added[a++]);
+        if (a < Added.size() && Added[a] == line)
+            ++a;
+        merged.push_back(line);
+    }
+    merged.insert(merged.end(), Added.begin() + static_cast<std::ptrdiff_t>(a), Added.end());
+    return merged;
+}
+
+// ------------------------------------------------------------- load
+
+// Original lines of a load, merged into the originals at the end, so that
+// a long file costs one sort instead of one insert into the middle of the
+// list per line.
+class TPendingOriginals {
+public:
+    explicit TPendingOriginals(TSortList& Originals) : FOriginals(Originals) {}
+
+    void Add(std::string Original, int Entry) { FItems.emplace_back(std::move(Original), Entry); }
+
+    // Leaves the originals as inserting each pending one with SortInsert, in
+    // the order added, would: a later equal original re-points the item.
+    void Merge()
+    {
+        if (FItems.empty())
+            return;
+        if (!IsStrictlyIncreasing()) {
+            for (const auto& [original, entry] : FItems)
+                FOriginals.SortInsert(original, rtl::IntToObject(entry));
+            FItems.clear();
+            return;
+        }
+        std::vector<std::size_t> order(FItems.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return FItems[a].first < FItems[b].first; });
+        TSortList merged;
+        merged.SetCapacity(FOriginals.Count() + static_cast<int>(FItems.size()));
+        int i = 0;
+        const int count = FOriginals.Count();
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            const auto& [original, entry] = FItems[order[p]];
+            if (p + 1 < order.size() && FItems[order[p + 1]].first == original)
+                continue; // the last of equal originals decides
+            while (i < count && FOriginals.StringView(i) < original) {
+                merged.AddObject(FOriginals.StringView(i), FOriginals.ObjectAt(i));
+                ++i;
+            }
+            if (i < count && FOriginals.StringView(i) == original)
+                ++i;
+            merged.AddObject(original, rtl::IntToObject(entry));
+        }
+        for (; i < count; ++i)
+            merged.AddObject(FOriginals.StringView(i), FOriginals.ObjectAt(i));
+        FItems.clear();
+        FOriginals.Assign(merged);
+    }
+
+private:
+    bool IsStrictlyIncreasing() const
+    {
+        for (int i = 1; i < FOriginals.Count(); ++i)
+            if (!(FOriginals.StringView(i - 1) < FOriginals.StringView(i)))
+                return false;
+        return true;
+    }
+
+    TSortList& FOriginals;
+    std::vector<std::pair<std::string, int>> FItems;
+};
+
+// The key of an own line for locale L: the head after its first ".", cut to
+// 4095 bytes, without the locale part. An original line loses everything
+// from its first "%"; a translation line loses the "%" and as many bytes
+// as Locale has digits, so "Res1%07" keeps a surplus digit ("Res17") and
+// belongs to no original.
+std::string KeyOf(std::string_view Head, int L, std::size_t LocaleDigits)
+{
+    const std::size_t dot = Head.find('.');
+    std::string key(Head.substr(dot == npos ? 0 : dot + 1, MaxKeyOrValue));
+    const std::size_t percent = key.find('%');
+    if (percent != std::string::npos)
+        key.erase(percent, L == -1 ? std::string::npos : LocaleDigits + 1);
+    return key;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ interface
+
+std::string PropertiesOwnerName(const TPhrasemill& Translator)
+{
+    const rtl::TComponent* owner = Translator.Owner();
+    if (owner == nullptr)
+        throw rtl::EComponentError("Translator " + (Translator.Name().empty() ? "(unnamed)" : Translator.Name()) +
+                                   " has no owner: a properties file keys its lines by the owner's name");
+    if (!owner->Name().empty())
+        return owner->Name();
+    const std::string className = owner->ClassName();
+    return className.empty() ? className : className.substr(1);
+}
+
+std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerName, int Locale,
+                               const TSortList& Originals, const rtl::TStrings& Translations,
+                               const std::string& FileName)
+{
+    const std::vector<std::string_view> lines = SplitLines(OldText);
+    const std::string prefix = "#1" + std::string(OwnerName);
+    const std::vector<TOwnerLine> owned = ParseOwnerLines(lines, prefix, FileName);
+
+    std::vector<bool> removed(lines.size());
+    for (const TOwnerLine& line : owned)
+        if (line.Locale == Locale || line.Locale == -1)
+            removed[line.Index] = true;
+
+    TLineBuffer added;
+    const std::string locale = rtl::IntToStr(Locale);
+    const int count = Originals.Count();
+    std::vector<std::string> originalLiterals(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string translation =
+            Translations.Strings(static_cast<int>(rtl::ObjectToInt(Originals.ObjectAt(i))));
+        ConvertToLiterals(translation);
+        std::string& original = originalLiterals[static_cast<std::size_t>(i)];
+        original = Originals.StringView(i);
+        ConvertToLiterals(original);
+        const std::string base = prefix + ".Res" + rtl::IntToStr(i) + "%";
+        added.Add(base, locale, "=", translation);
+        added.Add(base, "-1=", original);
+    }
+    TOtherLocales(lines, owned, prefix, Locale, Originals, originalLiterals).Place(removed, added);
+
+    std::vector<std::string_view> remaining;
+    remaining.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!removed[i])
+            remaining.push_back(lines[i]);
+    return JoinLines(MergeLines(std::move(remaining), added.Views()));
+}
+
+void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,
+                        rtl::TStrings& Translations, const std::string& FileName)
+{
+    const std::vector<std::string_view> lines = SplitLines(Text);
+    const std::string prefix = "#1" + std::string(OwnerName);
+    const std::size_t localeDigits = rtl::IntToStr(Locale).size();
+    TPendingOriginals pending(Originals);
+    // No key is current before the first original line: a translation line
+    // there belongs to no entry, whatever its key.
+    std::optional<std::string> currentKey;
+    int currentEntry = 0;
+    try {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!IsOwnerLine(lines[i], prefix))
+                continue;
+            const std::string_view head = HeadOf(lines[i]);
+            const int L = LocaleOfLine(head, FileName, i);
+            if (L != Locale && L != -1)
+                continue;
+            std::string key = KeyOf(head, L, localeDigits);
+            std::string value(ValueOf(lines[i]).substr(0, MaxKeyOrValue));
+            try {
+                ConvertFromLiterals(value);
+            } catch (const rtl::EConvertError& error) {
+                ThrowAtLine(FileName, i, error);
+            }
+            if (L == -1) {
+                currentEntry = Translations.Add("");
+                pending.Add(std::move(value), currentEntry);
+                currentKey = std::move(key);
+            } else if (currentKey && key == *currentKey) {
+                Translations.Put(currentEntry, value);
+            }
+        }
+    } catch (...) {
+        pending.Merge();
+        throw;
+    }
+    pending.Merge();
+}
+
+// ------------------------------------------------------------ TPhrasemill
+
+std::string TPhrasemill::GetAppDir() const
+{
+    if (HasState(rtl::csDesigning))
+        return rtl::ToolServices != nullptr ? rtl::ExtractFilePath(rtl::ToolServices->GetProjectName())
+                                            : std::string();
+    return rtl::Application != nullptr ? rtl::ExtractFilePath(rtl::Application->ExeName()) : std::string();
+}
+
+void TPhrasemill::SaveTo(const std::string& FileName)
+{
+    const TBusyCursor busy;
+    const std::string owner = PropertiesOwnerName(*this);
+    const std::string oldText = ReadFileIfExists(FileName);
+    rtl::WriteFileAtomic(FileName,
+                         SavePropertiesText(oldText, owner, FLocale, *FResStrings, *FTranslations, FileName));
+}
+
+bool TPhrasemill::LoadFrom(const std::string& FileName)
+{
+    if (!rtl::FileExists(FileName))
+        return false;
+    const std::string owner = PropertiesOwnerName(*this);
+    const std::string text = rtl::ReadWholeFile(FileName);
+    LoadPropertiesText(text, owner, FLocale, *FResStrings, *FTranslations, FileName);
+    return true;
+}
+
+} // namespace Pml
