@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "strings_ids.h"
 #include "strings_res.h"
 
@@ -176,4 +177,18 @@ TEST_F(InterceptionTest, DesigningTranslatorArmsNothing)
     // It is linked all the same, so resource strings pass through it.
     EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Abbrechen");
     EXPECT_EQ(LoadA(IDS_CANCEL), "Cancel");
+}
+
+TEST_F(InterceptionTest, TranslatedLoadStringAllocatesNothing)
+{
+    NewTranslator({{"Cancel", "Abbrechen"}, {"Save", "Speichern und schliessen"}});
+    char buffer[64];
+    const std::size_t before = rtltest::AllocationCount();
+    const int hit = LoadStringA(rtl::ModuleHInstance(), IDS_SAVE, buffer, sizeof buffer);
+    const int miss = LoadStringA(rtl::ModuleHInstance(), IDS_CLOSE, buffer, sizeof buffer);
+    const int missing = LoadStringA(rtl::ModuleHInstance(), 999, buffer, sizeof buffer);
+    EXPECT_EQ(rtltest::AllocationCount(), before);
+    EXPECT_EQ(hit, 24);
+    EXPECT_EQ(miss, 5);
+    EXPECT_EQ(missing, 0);
 }
