@@ -1,6 +1,8 @@
 #include <rtl/Component.h>
 
+#include <rtl/Filer.h>
 #include <rtl/SysUtils.h>
+#include <rtl/TypInfo.h>
 
 #include <algorithm>
 
@@ -120,6 +122,53 @@ void TComponent::SetLoading(bool Value) {
     SetState(csLoading, Value);
     for (TComponent* component : FComponents)
         component->SetLoading(Value);
+}
+
+const TClassInfo& TComponent::StaticClassInfo() {
+    static const TClassInfo Info =
+        DescribeClass<TComponent, TPersistent>("TComponent", [](TPublishedProperties<TComponent>& Properties) {
+            Properties.String("Name", &TComponent::Name, &TComponent::SetName).StoredNever();
+            Properties.Integer("Tag", &TComponent::Tag, &TComponent::SetTag).SetDefault(0);
+        });
+    return Info;
+}
+
+void TComponent::DefineProperties(TFiler* Filer) {
+    TPersistent::DefineProperties(Filer);
+    // Left and Top are 16-bit halves of DesignInfo, stored as the unsigned
+    // words they are.
+    const std::uint32_t left = FDesignInfo & 0xFFFFu;
+    const std::uint32_t top = FDesignInfo >> 16;
+    Filer->DefineProperty(
+        "Left",
+        [this](TReader* Reader) {
+            FDesignInfo = (FDesignInfo & 0xFFFF0000u) | static_cast<std::uint16_t>(Reader->ReadInteger());
+        },
+        [left](TWriter* Writer) { Writer->WriteInteger(left); }, left != 0);
+    Filer->DefineProperty(
+        "Top",
+        [this](TReader* Reader) {
+            FDesignInfo = (FDesignInfo & 0xFFFFu) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(Reader->ReadInteger())) << 16;
+        },
+        [top](TWriter* Writer) { Writer->WriteInteger(top); }, top != 0);
+}
+
+void TComponent::GetChildren(const TGetChildProc& /*Proc*/, TComponent* /*Root*/) {}
+
+const std::any* TComponent::MethodAddress(std::string_view Name) const {
+    for (const auto& [name, code] : FMethods)
+        if (SameText(name, std::string(Name)))
+            return &code;
+    return nullptr;
+}
+
+void TComponent::PublishMethodValue(std::string Name, std::any Code) {
+    for (auto& [name, code] : FMethods)
+        if (SameText(name, Name)) {
+            code = std::move(Code);
+            return;
+        }
+    FMethods.emplace_back(std::move(Name), std::move(Code));
 }
 
 void TComponent::SetState(TComponentStateFlag Flag, bool Value) {

@@ -1,8 +1,21 @@
 #include <rtl/Object.h>
 
 #include <rtl/SysUtils.h>
+#include <rtl/TypInfo.h>
 
 namespace rtl {
+
+std::string TObject::ClassName() const { return ClassInfo()->ClassName(); }
+
+const TClassInfo& TObject::StaticClassInfo() {
+    static const TClassInfo Info("TObject", nullptr, {});
+    return Info;
+}
+
+const TClassInfo& TPersistent::StaticClassInfo() {
+    static const TClassInfo Info = DescribeClass<TPersistent, TObject>("TPersistent");
+    return Info;
+}
 
 void TPersistent::Assign(const TPersistent* Source) {
     if (Source == nullptr)

@@ -1,7 +1,9 @@
 #include <rtl/StringList.h>
 
+#include <rtl/Filer.h>
 #include <rtl/Files.h>
 #include <rtl/SysUtils.h>
+#include <rtl/TypInfo.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -11,6 +13,40 @@
 namespace rtl {
 
 // ---------------------------------------------------------------- TStrings
+
+const TClassInfo& TStrings::StaticClassInfo() {
+    static const TClassInfo Info = DescribeClass<TStrings, TPersistent>("TStrings");
+    return Info;
+}
+
+void TStrings::DefineProperties(TFiler* Filer) {
+    TPersistent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Strings", [this](TReader* Reader) { ReadData(Reader); }, [this](TWriter* Writer) { WriteData(Writer); },
+        Count() > 0);
+}
+
+void TStrings::ReadData(TReader* Reader) {
+    Reader->ReadListBegin();
+    BeginUpdate();
+    try {
+        Clear();
+        while (!Reader->EndOfList())
+            Add(Reader->ReadString());
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    Reader->ReadListEnd();
+}
+
+void TStrings::WriteData(TWriter* Writer) const {
+    Writer->WriteListBegin();
+    for (int i = 0; i < Count(); ++i)
+        Writer->WriteString(Get(i));
+    Writer->WriteListEnd();
+}
 
 int TStrings::AddObject(std::string_view S, TObject* AObject) {
     const int index = Count();
@@ -122,6 +158,11 @@ void TStrings::LoadFromFile(const std::string& FileName) {
 void TStrings::SaveToFile(const std::string& FileName) const { WriteFileAtomic(FileName, Text()); }
 
 // ------------------------------------------------------------- TStringList
+
+const TClassInfo& TStringList::StaticClassInfo() {
+    static const TClassInfo Info = DescribeClass<TStringList, TStrings>("TStringList");
+    return Info;
+}
 
 TStringList::~TStringList() {
     for (TItem& item : FItems)

@@ -8,9 +8,11 @@
 #include <Pml/Visibility.h>
 
 #include <rtl/Component.h>
+#include <rtl/Method.h>
 #include <rtl/StringList.h>
 
 namespace rtl {
+class TClassInfo;
 class TFiler;
 class TReader;
 class TWriter;
@@ -37,8 +39,10 @@ struct TResComponent {
 // exists. One list per module.
 extern PML_HIDDEN PResComponent ResComponentList;
 
-using TTranslateEvent = std::function<void(rtl::TObject* Sender, bool& Skip)>;
-using TTranslatedEvent = std::function<void(rtl::TObject* Sender)>;
+// Events keep the name of the root's method they are bound to, which is
+// what the form stores (OnTranslate = Form1Translate).
+using TTranslateEvent = rtl::TMethod<void(rtl::TObject* Sender, bool& Skip)>;
+using TTranslatedEvent = rtl::TMethod<void(rtl::TObject* Sender)>;
 
 class PML_HIDDEN TPhrasemill : public rtl::TComponent {
 public:
@@ -51,6 +55,11 @@ public:
     ~TPhrasemill() override;
 
     std::string ClassName() const override { return "TPhrasemill"; }
+    // The published properties below, in this order, and how to construct
+    // a translator from a form; registered with the class registry while
+    // the module is loaded.
+    static const rtl::TClassInfo& StaticClassInfo();
+    const rtl::TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 
     // --- published properties ---
     const std::string& About() const { return FAbout; }
@@ -112,9 +121,19 @@ public:
     static void ConvertFromLiterals(std::string& S);
 
     // --- form stream ---
-    // Defines the stream property "ResStrings" beside the published ones.
+    // Defines the stream property "ResStrings" beside the published ones
+    // (after TComponent's own), written on every save.
     void DefineProperties(rtl::TFiler* Filer) override;
+    // Rebuilds the originals from a list of pairs (original, index into
+    // Translations), then merges the properties file FileName when a file
+    // of that name exists, else GetAppDir() + FileName when that exists.
+    // An index outside Translations fails with rtl::EReadError naming the
+    // translator; originals out of order or repeated are put in ordinal
+    // order, a later repeat winning.
     void ReadResStrings(rtl::TReader* Reader);
+    // Writes the pairs in table order (none while FileName is set), then
+    // saves the table into FileName: as named when it holds a directory
+    // separator, else into GetAppDir().
     void WriteResStrings(rtl::TWriter* Writer);
 
     // --- properties file ---

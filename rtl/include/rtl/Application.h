@@ -13,6 +13,8 @@ class TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* AOwner);
     std::string ClassName() const override { return "TApplication"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 
     // The full path of the running program (from /proc/self/exe).
     std::string ExeName() const;
@@ -29,11 +31,17 @@ private:
 // Applications free their forms earlier with Application->DestroyComponents().
 extern TApplication* Application;
 
-// A non-visual container of components, owned by Application.
+// A non-visual container of components, owned by Application. Form files
+// (FormFiles.h) store it with the components it owns.
 class TDataModule : public TComponent {
 public:
     using TComponent::TComponent;
     std::string ClassName() const override { return "TDataModule"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
+
+    // Written as the root of a form, it writes the components it owns.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 };
 
 // A form as far as the platform layer knows it: a container of components,
@@ -42,6 +50,11 @@ class TForm : public TComponent {
 public:
     using TComponent::TComponent;
     std::string ClassName() const override { return "TForm"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
+
+    // Written as the root of a form, it writes the components it owns.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 };
 
 } // namespace rtl

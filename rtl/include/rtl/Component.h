@@ -6,7 +6,12 @@
 #include <rtl/Object.h>
 #include <rtl/StringList.h>
 
+#include <any>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -21,6 +26,12 @@ enum TComponentStateFlag : unsigned {
 };
 using TComponentState = unsigned;
 
+class TComponent;
+class TReader;
+class TWriter;
+
+using TGetChildProc = std::function<void(TComponent* Child)>;
+
 class TComponent : public TPersistent {
 public:
     // Constructs the component and inserts it into AOwner's components (at
@@ -34,6 +45,10 @@ public:
     ~TComponent() override;
 
     std::string ClassName() const override { return "TComponent"; }
+    // Publishes Name (not stored as a property: the stream keeps it in the
+    // component's header) and Tag (default 0).
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 
     TComponent* Owner() const { return FOwner; }
 
@@ -70,14 +85,52 @@ public:
     // form is read.
     void SetLoading(bool Value);
 
+    // A number the application keeps with the component.
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+
+    // Where a designer shows a non-visual component on its form: Left in
+    // the low 16 bits, Top in the high 16 bits. The stream stores them as
+    // the defined properties Left and Top when they are not 0.
+    std::uint32_t DesignInfo() const { return FDesignInfo; }
+    void SetDesignInfo(std::uint32_t Value) { FDesignInfo = Value; }
+
+    // Defines Left and Top (see DesignInfo).
+    void DefineProperties(TFiler* Filer) override;
+
+    // Calls Proc for each component the stream writes as a child of this
+    // one when Root is the component being written. A plain component has
+    // none; forms and data modules write the components they own.
+    virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
+
+    // Methods that events of the components this one owns can name in a
+    // form (OnTranslate = Form1Translate). A root component publishes them,
+    // usually in its constructor; a later method of the same name replaces
+    // an earlier one.
+    template <class Signature>
+    void PublishMethod(std::string Name, std::function<Signature> Code) {
+        PublishMethodValue(std::move(Name), std::any(std::move(Code)));
+    }
+    // The published method of that name (compared without case), holding a
+    // std::function of the method's signature, or null.
+    const std::any* MethodAddress(std::string_view Name) const;
+
 protected:
     void SetState(TComponentStateFlag Flag, bool Value);
 
 private:
+    friend class TReader;
+    friend class TWriter;
+
+    void PublishMethodValue(std::string Name, std::any Code);
+
     TComponent* FOwner = nullptr;
     std::string FName;
     std::vector<TComponent*> FComponents;
     TComponentState FComponentState = 0;
+    int FTag = 0;
+    std::uint32_t FDesignInfo = 0;
+    std::vector<std::pair<std::string, std::any>> FMethods;
 };
 
 } // namespace rtl

@@ -5,14 +5,26 @@
 
 namespace rtl {
 
+class TClassInfo;
 class TFiler;
 
 // Root of every class of the platform layer. ClassName gives the class's
 // name as the form files and the designer know it ("TPhrasemill").
+//
+// Every class that publishes properties, or that a form file may name,
+// describes itself (TypInfo.h) in a static StaticClassInfo and returns that
+// description from ClassInfo:
+//   static const TClassInfo& StaticClassInfo();
+//   const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 class TObject {
 public:
     virtual ~TObject() = default;
-    virtual std::string ClassName() const { return "TObject"; }
+    // By default the name the class's description gives.
+    virtual std::string ClassName() const;
+
+    static const TClassInfo& StaticClassInfo();
+    // The description of the object's class; never null.
+    virtual const TClassInfo* ClassInfo() const { return &StaticClassInfo(); }
 };
 
 // An object that can be assigned from another and that can define extra
@@ -20,12 +32,15 @@ public:
 class TPersistent : public TObject {
 public:
     std::string ClassName() const override { return "TPersistent"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 
     // Copies Source into this object. The base class throws EConvertError
     // ("Cannot assign a TX to a TY") when the classes do not fit.
     virtual void Assign(const TPersistent* Source);
 
-    // Registers properties that the stream carries beside the published ones.
+    // Registers properties that the stream carries beside the published
+    // ones (TFiler::DefineProperty). Overrides call the inherited one first.
     virtual void DefineProperties(TFiler* Filer);
 
 protected:

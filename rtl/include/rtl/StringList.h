@@ -13,6 +13,9 @@
 
 namespace rtl {
 
+class TReader;
+class TWriter;
+
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // The object slot of a list item can carry an integer instead of an object
@@ -25,6 +28,8 @@ inline std::intptr_t ObjectToInt(const TObject* Object) { return reinterpret_cas
 class TStrings : public TPersistent {
 public:
     std::string ClassName() const override { return "TStrings"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 
     virtual int Count() const = 0;
 
@@ -76,7 +81,16 @@ public:
     // Raised after a change while no update is open.
     TNotifyEvent OnChange;
 
+    // Defines the stream property "Strings" when the list is not empty: the
+    // strings as a list of string values (the object slots are not stored),
+    // so a list property Lines is stored as Lines.Strings = ( ... ).
+    void DefineProperties(TFiler* Filer) override;
+
 protected:
+    // Replaces the strings with those of the list value, inside one update.
+    void ReadData(TReader* Reader);
+    void WriteData(TWriter* Writer) const;
+
     virtual std::string Get(int Index) const = 0;
     virtual TObject* GetObject(int Index) const = 0;
     virtual void SetUpdateState(bool Updating);
@@ -100,6 +114,8 @@ public:
     ~TStringList() override;
 
     std::string ClassName() const override { return "TStringList"; }
+    static const TClassInfo& StaticClassInfo();
+    const TClassInfo* ClassInfo() const override { return &StaticClassInfo(); }
 
     int Count() const override { return static_cast<int>(FItems.size()); }
     void Put(int Index, std::string_view S) override;

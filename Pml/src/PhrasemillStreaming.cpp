@@ -1,0 +1,131 @@
+// The translator in the form stream: its class description, and the
+// defined property ResStrings that carries the table's originals.
+#include <Pml/Phrasemill.h>
+
+#include <rtl/ClassRegistry.h>
+#include <rtl/Filer.h>
+#include <rtl/SysUtils.h>
+#include <rtl/TypInfo.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pml {
+
+namespace {
+
+// Translators of the forms this module reads are constructed from its own
+// class, which the registry knows while the module is loaded.
+const rtl::TClassRegistration PhrasemillRegistration(TPhrasemill::StaticClassInfo());
+
+// "Form1.Phrasemill1", for messages.
+std::string StreamName(const TPhrasemill& Translator) {
+    const auto name = [](const rtl::TComponent& Component) {
+        return Component.Name().empty() ? Component.ClassName() : Component.Name();
+    };
+    return Translator.Owner() != nullptr ? name(*Translator.Owner()) + "." + name(Translator) : name(Translator);
+}
+
+// Lookups bisect the originals, so they must be in ordinal order and
+// unique. A form written by this class always is; a hand-made or damaged
+// one is mended here: sorted, and of equal originals the one that came
+// last in the stream kept.
+void PutInOrdinalOrder(TSortList& Originals) {
+    bool ordered = true;
+    for (int i = 1; ordered && i < Originals.Count(); ++i)
+        ordered = Originals.StringView(i - 1) < Originals.StringView(i);
+    if (ordered)
+        return;
+    std::vector<std::pair<std::string, rtl::TObject*>> items;
+    items.reserve(static_cast<std::size_t>(Originals.Count()));
+    for (int i = 0; i < Originals.Count(); ++i)
+        items.emplace_back(std::string(Originals.StringView(i)), Originals.ObjectAt(i));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& A, const auto& B) { return std::string_view(A.first) < std::string_view(B.first); });
+    Originals.Clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool repeatedLater = i + 1 < items.size() && items[i + 1].first == items[i].first;
+        if (!repeatedLater)
+            Originals.AddObject(items[i].first, items[i].second);
+    }
+}
+
+} // namespace
+
+const rtl::TClassInfo& TPhrasemill::StaticClassInfo()
+{
+    static const rtl::TClassInfo Info = rtl::DescribeClass<TPhrasemill, rtl::TComponent>(
+        "TPhrasemill", [](rtl::TPublishedProperties<TPhrasemill>& Properties) {
+            Properties.String("About", &TPhrasemill::About, &TPhrasemill::SetAbout).StoredNever();
+            Properties.String("FileName", &TPhrasemill::FileName, &TPhrasemill::SetFileName);
+            Properties.Integer("Locale", &TPhrasemill::Locale, &TPhrasemill::SetLocale).NoDefault();
+            Properties.Boolean("Translate", &TPhrasemill::Translate, &TPhrasemill::SetTranslate).SetDefault(true);
+            Properties.Object("Translations", &TPhrasemill::Translations, &TPhrasemill::SetTranslations);
+            Properties.Method("OnTranslate", "TTranslateEvent", &TPhrasemill::OnTranslate);
+            Properties.Method("OnTranslated", "TTranslatedEvent", &TPhrasemill::OnTranslated);
+        });
+    return Info;
+}
+
+void TPhrasemill::DefineProperties(rtl::TFiler* Filer)
+{
+    rtl::TComponent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "ResStrings", [this](rtl::TReader* Reader) { ReadResStrings(Reader); },
+        [this](rtl::TWriter* Writer) { WriteResStrings(Writer); }, true);
+}
+
+void TPhrasemill::WriteResStrings(rtl::TWriter* Writer)
+{
+    Writer->WriteListBegin();
+    if (FFileName.empty()) {
+        for (int i = 0; i < FResStrings->Count(); ++i) {
+            Writer->WriteString(FResStrings->StringView(i));
+            Writer->WriteInteger(rtl::ObjectToInt(FResStrings->ObjectAt(i)));
+        }
+    }
+    Writer->WriteListEnd();
+    if (FFileName.find(rtl::PathDelim) != std::string::npos)
+        SaveTo(FFileName);
+    else if (!FFileName.empty())
+        SaveTo(GetAppDir() + FFileName);
+}
+
+void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
+{
+    Reader->ReadListBegin();
+    const int translations = FTranslations->Count();
+    FResStrings->BeginUpdate();
+    try {
+        FResStrings->Clear();
+        while (!Reader->EndOfList()) {
+            const std::string original = Reader->ReadString();
+            const int index = Reader->ReadInteger();
+            // Translations was read before ResStrings, so an index outside
+            // it can only be a damaged form; accepting it would make every
+            // later lookup of that original fail.
+            if (index < 0 || index >= translations)
+                Reader->Error(StreamName(*this) + ": ResStrings index " + std::to_string(index) +
+                              " is outside Translations (" + std::to_string(translations) +
+                              (translations == 1 ? " item)" : " items)"));
+            FResStrings->AddObject(original, rtl::IntToObject(index));
+        }
+        PutInOrdinalOrder(*FResStrings);
+    } catch (...) {
+        FResStrings->EndUpdate();
+        throw;
+    }
+    FResStrings->EndUpdate();
+    Reader->ReadListEnd();
+
+    if (FFileName.empty())
+        return;
+    if (rtl::FileExists(FFileName))
+        LoadFrom(FFileName);
+    else if (rtl::FileExists(GetAppDir() + FFileName))
+        LoadFrom(GetAppDir() + FFileName);
+}
+
+} // namespace Pml

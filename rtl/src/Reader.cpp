@@ -1,0 +1,603 @@
+#include <rtl/Filer.h>
+
+#include <rtl/Application.h>
+#include <rtl/ClassRegistry.h>
+#include <rtl/Collection.h>
+#include <rtl/Component.h>
+#include <rtl/FormFiles.h>
+#include <rtl/TypInfo.h>
+
+#include "Identifiers.h"
+#include "Utf16.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rtl {
+
+namespace {
+
+std::string DisplayName(const TComponent* Component) {
+    return Component->Name().empty() ? Component->ClassName() : Component->Name();
+}
+
+// Name, or Name_1, Name_2 ... when another component of Owner has it.
+std::string UniqueName(const TComponent* Owner, const std::string& Name, const TComponent* Self) {
+    if (Owner == nullptr || Name.empty())
+        return Name;
+    std::string candidate = Name;
+    for (int i = 1;; ++i) {
+        const TComponent* holder = Owner->FindComponent(candidate);
+        if (holder == nullptr || holder == Self)
+            return candidate;
+        candidate = Name + "_" + std::to_string(i);
+    }
+}
+
+std::vector<std::string_view> SplitPath(std::string_view Path) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t dot = Path.find('.');
+        parts.push_back(Path.substr(0, dot));
+        if (dot == std::string_view::npos)
+            return parts;
+        Path.remove_prefix(dot + 1);
+    }
+}
+
+} // namespace
+
+TReader::TReader(TStream& Stream, std::string SourceName)
+    : FOwnedForm(std::make_unique<TFormObject>(ReadForm(Stream, SourceName))), FForm(FOwnedForm.get()),
+      FSourceName(std::move(SourceName)) {}
+
+TReader::TReader(const TFormObject& Form, std::string SourceName) : FForm(&Form), FSourceName(std::move(SourceName)) {}
+
+TReader::~TReader() = default;
+
+// ----------------------------------------------------------------- errors
+
+void TReader::ErrorAt(const TSourcePosition& Position, const std::string& Message) const {
+    throw EReadError(DescribePosition(FSourceName, Position) + ": " + Message);
+}
+
+void TReader::Error(const std::string& Message) const { ErrorAt(FPosition, Message); }
+
+void TReader::PropertyError(const std::string& Message) const {
+    Error(FPropertyPath.empty() ? Message : "Error reading " + FPropertyPath + ": " + Message);
+}
+
+void TReader::ValueError(const std::string& Expected, const TFormValue* Found) const {
+    const std::string found = Found != nullptr ? ValueTypeName(Found->Type) : "the end of the value";
+    const std::string message = Expected + " expected, " + found + " found";
+    ErrorAt(Found != nullptr ? Found->Position : FPosition,
+            FPropertyPath.empty() ? message : "Error reading " + FPropertyPath + ": " + message);
+}
+
+// ----------------------------------------------------------------- values
+
+const TFormValue* TReader::Peek() const {
+    if (FFrames.empty())
+        return nullptr;
+    const TFrame& frame = FFrames.back();
+    return frame.Next != frame.End ? frame.Next : nullptr;
+}
+
+const TFormValue& TReader::Take() {
+    const TFormValue* value = Peek();
+    if (value == nullptr)
+        ValueError("a value", nullptr);
+    ++FFrames.back().Next;
+    FPosition = value->Position;
+    return *value;
+}
+
+TValueType TReader::NextValue() const {
+    const TFormValue* value = Peek();
+    return value != nullptr ? value->Type : vaNull;
+}
+
+bool TReader::EndOfList() const { return Peek() == nullptr; }
+
+TValueType TReader::ReadValue() {
+    if (Peek() == nullptr && !FFrames.empty() && FFrames.back().IsList) {
+        FFrames.pop_back();
+        return vaNull;
+    }
+    const TFormValue& value = Take();
+    if (value.Type == vaList)
+        FFrames.push_back({value.Items.data(), value.Items.data() + value.Items.size(), true});
+    return value.Type;
+}
+
+void TReader::SkipValue() { Take(); }
+
+const TFormValue& TReader::ReadFormValue() { return Take(); }
+
+void TReader::ReadListBegin() {
+    const TFormValue* value = Peek();
+    if (value == nullptr || value->Type != vaList)
+        ValueError("a list", value);
+    ReadValue();
+}
+
+void TReader::ReadListEnd() {
+    if (FFrames.empty() || !FFrames.back().IsList)
+        PropertyError("no list to end");
+    if (const TFormValue* value = Peek())
+        ValueError("the end of the list", value);
+    FFrames.pop_back();
+}
+
+std::string TReader::ReadString() {
+    const TFormValue* value = Peek();
+    switch (NextValue()) {
+    case vaString:
+    case vaLString:
+    case vaUTF8String:
+        return Take().Bytes;
+    case vaWString:
+    case vaUString:
+        return Utf16ToUtf8(Take().Wide);
+    default:
+        ValueError("a string", value);
+    }
+}
+
+int TReader::ReadInteger() {
+    const TFormValue* value = Peek();
+    switch (NextValue()) {
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+        return static_cast<int>(Take().Int);
+    case vaInt64:
+        if (value->Int >= INT32_MIN && value->Int <= INT32_MAX)
+            return static_cast<int>(Take().Int);
+        break;
+    default:
+        break;
+    }
+    ValueError("a 32-bit integer", value);
+}
+
+std::int64_t TReader::ReadInt64() {
+    const TFormValue* value = Peek();
+    switch (NextValue()) {
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+    case vaQWord:
+        return Take().Int;
+    default:
+        ValueError("an integer", value);
+    }
+}
+
+bool TReader::ReadBoolean() {
+    const TFormValue* value = Peek();
+    switch (NextValue()) {
+    case vaTrue:
+        Take();
+        return true;
+    case vaFalse:
+        Take();
+        return false;
+    default:
+        ValueError("True or False", value);
+    }
+}
+
+std::string TReader::ReadIdent() {
+    const TFormValue* value = Peek();
+    switch (NextValue()) {
+    case vaIdent:
+        return Take().Bytes;
+    case vaNil:
+        Take();
+        return "nil";
+    case vaFalse:
+        Take();
+        return "False";
+    case vaTrue:
+        Take();
+        return "True";
+    case vaNull:
+        if (value == nullptr)
+            break;
+        Take();
+        return "Null";
+    default:
+        break;
+    }
+    ValueError("an identifier", value);
+}
+
+long double TReader::ReadFloat() {
+    const TFormValue* value = Peek();
+    switch (NextValue()) {
+    case vaExtended:
+    case vaSingle:
+    case vaDate:
+        return Take().FloatValue();
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+        return static_cast<long double>(Take().Int);
+    default:
+        ValueError("a float", value);
+    }
+}
+
+float TReader::ReadSingle() { return static_cast<float>(ReadFloat()); }
+
+double TReader::ReadDate() { return static_cast<double>(ReadFloat()); }
+
+std::int64_t TReader::ReadCurrency() {
+    switch (NextValue()) {
+    case vaCurrency:
+        return Take().Int;
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+        return Take().Int * 10000;
+    default:
+        return std::llround(ReadFloat() * 10000);
+    }
+}
+
+std::uint64_t TReader::ReadSet(const TTypeInfo& SetType) {
+    const TFormValue* value = Peek();
+    if (value != nullptr && value->Type != vaSet)
+        return static_cast<std::uint64_t>(ReadInt64());
+    if (value == nullptr)
+        ValueError("a set", value);
+    const TFormValue& set = Take();
+    std::uint64_t mask = 0;
+    for (const std::string& element : set.Elements) {
+        const int bit = SetType.ValueOf(element);
+        if (bit < 0 || bit >= 64)
+            PropertyError("'" + element + "' is not an element of " + SetType.Name);
+        mask |= std::uint64_t{1} << bit;
+    }
+    return mask;
+}
+
+void TReader::ReadCollection(TCollection* Collection) {
+    const TFormValue* value = Peek();
+    if (value == nullptr || value->Type != vaCollection)
+        ValueError("a collection", value);
+    const TFormValue& collection = Take();
+    const std::string context = FPropertyPath;
+    Collection->BeginUpdate();
+    try {
+        // As the classic reader does, an empty collection value leaves the
+        // items alone.
+        if (!collection.Collection.empty())
+            Collection->Clear();
+        for (std::size_t i = 0; i < collection.Collection.size(); ++i) {
+            TCollectionItem* item = Collection->Add();
+            ReadProperties(item, collection.Collection[i].Properties, context + "[" + std::to_string(i) + "]");
+        }
+    } catch (...) {
+        Collection->EndUpdate();
+        throw;
+    }
+    Collection->EndUpdate();
+}
+
+std::string TReader::ReadBinary() {
+    const TFormValue* value = Peek();
+    if (value == nullptr || value->Type != vaBinary)
+        ValueError("binary data", value);
+    return Take().Bytes;
+}
+
+// ----------------------------------------------------------------- defined properties
+
+void TReader::DefineProperty(const std::string& Name, const TReaderProc& ReadData, const TWriterProc& /*WriteData*/,
+                             bool /*HasData*/) {
+    if (FPropName.empty() || !ReadData || !SameText(Name, FPropName))
+        return;
+    FPropName.clear();
+    FPropertyHandled = true;
+    ReadData(this);
+}
+
+void TReader::DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                                   const TStreamProc& /*WriteData*/, bool /*HasData*/) {
+    if (FPropName.empty() || !ReadData || !SameText(Name, FPropName))
+        return;
+    FPropName.clear();
+    FPropertyHandled = true;
+    TMemoryStream data(ReadBinary());
+    ReadData(&data);
+}
+
+// ----------------------------------------------------------------- components
+
+TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner) {
+    const TFormObject& form = *FForm;
+    FPosition = form.Position;
+    std::unique_ptr<TComponent> created;
+    if (Root == nullptr) {
+        const TClassInfo* info = GetClass(form.ClassName);
+        if (info == nullptr)
+            throw EClassNotFound(DescribePosition(FSourceName, form.Position) + ": Class " + form.ClassName + " not found");
+        if (!info->CanCreate())
+            Error("Class " + form.ClassName + " cannot be constructed from a form");
+        created.reset(info->Create(AOwner));
+        Root = created.get();
+    }
+    FRoot = FLookupRoot = Root;
+    FLoaded.assign(1, Root);
+    FFixups.clear();
+    Root->SetState(csLoading, true);
+    Root->SetState(csReading, true);
+    try {
+        try {
+            Root->SetName(UniqueName(Root->Owner(), form.Name, Root));
+        } catch (const EComponentError& error) {
+            Error(error.Message());
+        }
+        ReadData(Root, form);
+        Root->SetState(csReading, false);
+        ResolveFixups();
+    } catch (...) {
+        if (!created) {
+            // The components read so far stay with the given root; none of
+            // them is loading any more.
+            Root->SetState(csReading, false);
+            Root->SetLoading(false);
+        }
+        throw;
+    }
+    const std::vector<TComponent*> loaded = std::move(FLoaded);
+    FLoaded.clear();
+    for (TComponent* component : loaded)
+        component->Loaded();
+    return created ? created.release() : Root;
+}
+
+void TReader::ReadComponentProperties(TComponent* Instance, TComponent* LookupRoot) {
+    FRoot = FLookupRoot = LookupRoot != nullptr ? LookupRoot : Instance->Owner() != nullptr ? Instance->Owner() : Instance;
+    FFixups.clear();
+    Instance->SetState(csLoading, true);
+    Instance->SetState(csReading, true);
+    try {
+        ReadProperties(Instance, FForm->Properties, ComponentPath(Instance));
+        Instance->SetState(csReading, false);
+        ResolveFixups();
+    } catch (...) {
+        Instance->SetState(csReading, false);
+        Instance->SetState(csLoading, false);
+        throw;
+    }
+    Instance->Loaded();
+}
+
+std::string TReader::ComponentPath(const TComponent* Component) const {
+    if (FRoot == nullptr || Component == FRoot)
+        return DisplayName(Component);
+    return DisplayName(FRoot) + "." + DisplayName(Component);
+}
+
+void TReader::ReadData(TComponent* Instance, const TFormObject& Node) {
+    ReadProperties(Instance, Node.Properties, ComponentPath(Instance));
+    // The components a form holds belong to its root, whatever their nesting.
+    for (const TFormObject& child : Node.Children)
+        ReadComponent(child);
+}
+
+TComponent* TReader::ReadComponent(const TFormObject& Node) {
+    FPosition = Node.Position;
+    TComponent* component = nullptr;
+    std::unique_ptr<TComponent> created;
+    if ((Node.Flags & ffInherited) != 0) {
+        component = FRoot->FindComponent(Node.Name);
+        if (component == nullptr)
+            Error("Ancestor for '" + Node.Name + "' not found");
+    } else {
+        const TClassInfo* info = GetClass(Node.ClassName);
+        if (info == nullptr)
+            throw EClassNotFound(DescribePosition(FSourceName, Node.Position) + ": Class " + Node.ClassName + " not found");
+        if (!info->CanCreate())
+            Error("Class " + Node.ClassName + " cannot be constructed from a form");
+        created.reset(info->Create(FRoot));
+        component = created.get();
+        component->SetState(csLoading, true);
+        try {
+            component->SetName(Node.Name);
+        } catch (const EComponentError& error) {
+            Error(error.Message());
+        }
+    }
+    component->SetState(csLoading, true);
+    component->SetState(csReading, true);
+    try {
+        ReadData(component, Node);
+    } catch (...) {
+        component->SetState(csReading, false);
+        throw;
+    }
+    component->SetState(csReading, false);
+    created.release();
+    if (std::find(FLoaded.begin(), FLoaded.end(), component) == FLoaded.end())
+        FLoaded.push_back(component);
+    return component;
+}
+
+// ----------------------------------------------------------------- properties
+
+void TReader::ReadProperties(TPersistent* Instance, const std::vector<TFormProperty>& Properties,
+                             const std::string& Context) {
+    for (const TFormProperty& property : Properties)
+        ReadProperty(Instance, property, Context);
+}
+
+void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property, const std::string& Context) {
+    // A collection item's properties are read in the middle of the
+    // collection property: everything below is restored on the way out.
+    const std::string savedPath = std::move(FPropertyPath);
+    const std::string savedName = std::move(FPropName);
+    const bool savedHandled = FPropertyHandled;
+    const std::size_t savedDepth = FFrames.size();
+    const auto restore = [&] {
+        FPropertyPath = savedPath;
+        FPropName = savedName;
+        FPropertyHandled = savedHandled;
+        FFrames.resize(savedDepth);
+    };
+    FPropertyPath = Context + "." + Property.Name;
+    FPosition = Property.Position;
+    FFrames.push_back({&Property.Value, &Property.Value + 1, false});
+    try {
+        TPersistent* target = Instance;
+        const std::vector<std::string_view> path = SplitPath(Property.Name);
+        bool known = true;
+        for (std::size_t i = 0; known && i + 1 < path.size(); ++i) {
+            const TPropInfo* info = target->ClassInfo()->FindProperty(path[i]);
+            if (info == nullptr) {
+                known = false;
+                break;
+            }
+            TPersistent* next = nullptr;
+            if (info->Type.Kind == TTypeKind::Class && info->GetObject)
+                next = dynamic_cast<TPersistent*>(info->GetObject(*target));
+            if (next == nullptr)
+                PropertyError("invalid property path: " + std::string(path[i]) + " holds no object");
+            target = next;
+        }
+        if (known) {
+            if (const TPropInfo* info = target->ClassInfo()->FindProperty(path.back())) {
+                ReadPropValue(target, *info);
+            } else {
+                FPropName = std::string(path.back());
+                FPropertyHandled = false;
+                target->DefineProperties(this);
+                known = FPropertyHandled;
+                FPropName.clear();
+            }
+        }
+        if (!known) {
+            if (!FIgnoreUnknownProperties)
+                ErrorAt(Property.Position, "Error reading " + FPropertyPath + ": Unknown property " + Property.Name);
+            FFrames.resize(savedDepth + 1);
+            FFrames.back().Next = FFrames.back().End;
+        }
+        if (FFrames.size() != savedDepth + 1)
+            PropertyError("a list was not read to its end");
+        if (const TFormValue* rest = Peek())
+            ErrorAt(rest->Position, "Error reading " + FPropertyPath + ": the value was not read to its end");
+    } catch (const EFilerError&) {
+        restore();
+        throw;
+    } catch (const Exception& error) {
+        const std::string path = FPropertyPath;
+        restore();
+        ErrorAt(Property.Position, "Error reading " + path + ": " + error.Message());
+    }
+    restore();
+}
+
+void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property) {
+    const TTypeInfo& type = Property.Type;
+    const auto requireSetter = [&](bool HasSetter) {
+        if (!HasSetter)
+            PropertyError("the property is read-only");
+    };
+    switch (type.Kind) {
+    case TTypeKind::Integer:
+        requireSetter(static_cast<bool>(Property.SetOrd));
+        Property.SetOrd(*Instance, ReadInteger());
+        break;
+    case TTypeKind::Int64:
+        requireSetter(static_cast<bool>(Property.SetOrd));
+        Property.SetOrd(*Instance, ReadInt64());
+        break;
+    case TTypeKind::Enumeration: {
+        requireSetter(static_cast<bool>(Property.SetOrd));
+        const std::string ident = ReadIdent();
+        const int value = type.ValueOf(ident);
+        if (value < 0)
+            PropertyError("'" + ident + "' is not a value of " + type.Name);
+        Property.SetOrd(*Instance, value);
+        break;
+    }
+    case TTypeKind::Set: {
+        requireSetter(static_cast<bool>(Property.SetOrd));
+        const TFormValue* value = Peek();
+        if (value == nullptr || value->Type != vaSet)
+            ValueError("a set", value);
+        Property.SetOrd(*Instance, static_cast<std::int64_t>(ReadSet(type)));
+        break;
+    }
+    case TTypeKind::String:
+        requireSetter(static_cast<bool>(Property.SetStr));
+        Property.SetStr(*Instance, ReadString());
+        break;
+    case TTypeKind::Float:
+        requireSetter(static_cast<bool>(Property.SetFloat));
+        Property.SetFloat(*Instance, static_cast<double>(ReadFloat()));
+        break;
+    case TTypeKind::Class: {
+        const TFormValue* value = Peek();
+        if (value != nullptr && value->Type == vaCollection) {
+            auto* collection = dynamic_cast<TCollection*>(Property.GetObject(*Instance));
+            if (collection == nullptr)
+                PropertyError("a collection value for a property that holds no collection");
+            ReadCollection(collection);
+        } else if (value != nullptr && value->Type == vaNil) {
+            requireSetter(static_cast<bool>(Property.SetObject));
+            Take();
+            Property.SetObject(*Instance, nullptr);
+        } else if (value != nullptr && value->Type == vaIdent) {
+            requireSetter(static_cast<bool>(Property.SetObject));
+            // Resolved once the whole form is read: the component may come later.
+            FFixups.push_back({Instance, &Property, Take().Bytes});
+        } else {
+            ValueError("nil, a collection or a component name", value);
+        }
+        break;
+    }
+    case TTypeKind::Method: {
+        requireSetter(static_cast<bool>(Property.SetMethod));
+        const TFormValue* value = Peek();
+        if (value != nullptr && value->Type == vaNil) {
+            Take();
+            Property.SetMethod(*Instance, std::string(), FLookupRoot);
+        } else if (value != nullptr && value->Type == vaIdent) {
+            Property.SetMethod(*Instance, Take().Bytes, FLookupRoot);
+        } else {
+            ValueError("a method name", value);
+        }
+        break;
+    }
+    }
+}
+
+void TReader::ResolveFixups() {
+    // A name is a path from the root (Button1, Frame1.Button1); Owner stands
+    // for the component the path has reached, a first name the root does
+    // not know for a form of Application.
+    for (const TFixup& fixup : FFixups) {
+        const std::vector<std::string_view> path = SplitPath(fixup.Reference);
+        TComponent* component = FLookupRoot;
+        for (std::size_t i = 0; component != nullptr && i < path.size(); ++i) {
+            TComponent* next = component->FindComponent(std::string(path[i]));
+            if (next == nullptr && SameText(path[i], "Owner"))
+                next = component;
+            if (next == nullptr && i == 0 && Application != nullptr)
+                next = Application->FindComponent(std::string(path[i]));
+            component = next;
+        }
+        if (component != nullptr)
+            fixup.Property->SetObject(*fixup.Instance, component);
+    }
+    FFixups.clear();
+}
+
+} // namespace rtl

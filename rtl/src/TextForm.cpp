@@ -1,0 +1,855 @@
+#include <rtl/TextForm.h>
+
+#include "FloatBytes.h"
+#include "Identifiers.h"
+#include "Utf16.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <cmath>
+#include <limits>
+
+namespace rtl {
+
+namespace {
+
+// Lists and collections nest at most this deep.
+constexpr int MaxNesting = 256;
+
+// ------------------------------------------------------------------ reading
+
+enum class TTokenKind { EndOfText, Symbol, Integer, Float, String, Binary, Char };
+
+struct TToken {
+    TTokenKind Kind = TTokenKind::EndOfText;
+    std::string Text;     // Symbol: the name; Integer, Float: the digits as written; Char: the character
+    char FloatSuffix = 0; // Float: s, d, c or 0 (lower case)
+    std::string Bytes;    // String: the bytes; Binary: the data
+    std::u16string Wide;  // String: the same text as UTF-16
+    bool IsWide = false;  // String: a #code above 255 occurred
+    std::uint32_t Line = 0;
+};
+
+class TTextLexer {
+public:
+    TTextLexer(std::string_view Text, const std::string& SourceName) : FText(Text), FSourceName(SourceName) {
+        if (FText.substr(0, 3) == "\xEF\xBB\xBF")
+            FPosition = 3;
+        FCurrent = Scan();
+    }
+
+    const TToken& Current() const { return FCurrent; }
+    void Next() {
+        if (FHasPeeked) {
+            FCurrent = std::move(FPeeked);
+            FHasPeeked = false;
+        } else {
+            FCurrent = Scan();
+        }
+    }
+    const TToken& Peek() {
+        if (!FHasPeeked) {
+            FPeeked = Scan();
+            FHasPeeked = true;
+        }
+        return FPeeked;
+    }
+
+    [[noreturn]] void Fail(std::uint32_t Line, const std::string& Message) const {
+        TSourcePosition position;
+        position.Line = Line;
+        throw EReadError(DescribePosition(FSourceName, position) + ": " + Message);
+    }
+
+private:
+    bool AtEnd() const { return FPosition >= FText.size(); }
+    char Char(std::size_t Ahead = 0) const {
+        return FPosition + Ahead < FText.size() ? FText[FPosition + Ahead] : '\0';
+    }
+    static bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+    static bool IsHexDigit(char C) { return IsDigit(C) || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f'); }
+    static unsigned HexValue(char C) {
+        return IsDigit(C) ? static_cast<unsigned>(C - '0') : static_cast<unsigned>((C | 0x20) - 'a' + 10);
+    }
+
+    // Skips blanks and line ends; LF, CR LF and a lone CR each end a line.
+    void SkipWhitespace() {
+        while (!AtEnd()) {
+            const char c = Char();
+            if (c == ' ' || c == '\t') {
+                ++FPosition;
+            } else if (c == '\n') {
+                ++FPosition;
+                ++FLine;
+            } else if (c == '\r') {
+                ++FPosition;
+                if (Char() == '\n')
+                    ++FPosition;
+                ++FLine;
+            } else {
+                return;
+            }
+        }
+    }
+
+    TToken Scan() {
+        SkipWhitespace();
+        TToken token;
+        token.Line = FLine;
+        if (AtEnd())
+            return token;
+        const char c = Char();
+        if (IsIdentStart(c)) {
+            token.Kind = TTokenKind::Symbol;
+            const std::size_t start = FPosition;
+            while (IsIdentChar(Char()))
+                ++FPosition;
+            token.Text = FText.substr(start, FPosition - start);
+        } else if (IsDigit(c) || (c == '-' && IsDigit(Char(1)))) {
+            ScanNumber(token);
+        } else if (c == '$') {
+            ScanHexNumber(token);
+        } else if (c == '\'' || c == '#') {
+            ScanString(token);
+        } else if (c == '{') {
+            ScanBinary(token);
+        } else {
+            token.Kind = TTokenKind::Char;
+            token.Text = std::string(1, c);
+            ++FPosition;
+        }
+        return token;
+    }
+
+    void ScanNumber(TToken& Token) {
+        const std::size_t start = FPosition;
+        if (Char() == '-')
+            ++FPosition;
+        while (IsDigit(Char()))
+            ++FPosition;
+        Token.Kind = TTokenKind::Integer;
+        if (Char() == '.' && IsDigit(Char(1))) {
+            Token.Kind = TTokenKind::Float;
+            ++FPosition;
+            while (IsDigit(Char()))
+                ++FPosition;
+        }
+        if ((Char() == 'e' || Char() == 'E') &&
+            (IsDigit(Char(1)) || ((Char(1) == '+' || Char(1) == '-') && IsDigit(Char(2))))) {
+            Token.Kind = TTokenKind::Float;
+            FPosition += 2;
+            while (IsDigit(Char()))
+                ++FPosition;
+        }
+        Token.Text = FText.substr(start, FPosition - start);
+        const char suffix = static_cast<char>(Char() | 0x20);
+        if ((suffix == 's' || suffix == 'd' || suffix == 'c') && !IsIdentChar(Char(1))) {
+            Token.Kind = TTokenKind::Float;
+            Token.FloatSuffix = suffix;
+            ++FPosition;
+        }
+        if (IsIdentChar(Char()) || Char() == '.')
+            Fail(Token.Line, "Invalid number '" + Token.Text + Char() + "'");
+    }
+
+    void ScanHexNumber(TToken& Token) {
+        const std::size_t start = ++FPosition;
+        while (IsHexDigit(Char()))
+            ++FPosition;
+        if (FPosition == start || FPosition - start > 16 || IsIdentChar(Char()))
+            Fail(FLine, "Invalid hexadecimal number '$" + std::string(FText.substr(start, FPosition - start)) + "'");
+        std::uint64_t value = 0;
+        for (std::size_t i = start; i < FPosition; ++i)
+            value = value << 4 | HexValue(FText[i]);
+        Token.Kind = TTokenKind::Integer;
+        // Hexadecimal numbers give the bit pattern of a 64-bit integer.
+        Token.Text = std::to_string(static_cast<std::int64_t>(value));
+    }
+
+    void ScanString(TToken& Token) {
+        Token.Kind = TTokenKind::String;
+        for (;;) {
+            if (Char() == '\'') {
+                ++FPosition;
+                std::string run;
+                for (;;) {
+                    if (AtEnd() || Char() == '\r' || Char() == '\n')
+                        Fail(Token.Line, "Unterminated string");
+                    if (Char() == '\'') {
+                        if (Char(1) != '\'')
+                            break;
+                        ++FPosition;
+                    }
+                    run.push_back(Char());
+                    ++FPosition;
+                }
+                ++FPosition;
+                Token.Bytes += run;
+                AppendUtf8AsUtf16(Token.Wide, run);
+            } else if (Char() == '#') {
+                ++FPosition;
+                const std::size_t start = FPosition;
+                std::uint32_t code = 0;
+                while (IsDigit(Char()) && code <= 0xFFFF) {
+                    code = code * 10 + static_cast<std::uint32_t>(Char() - '0');
+                    ++FPosition;
+                }
+                if (FPosition == start)
+                    Fail(Token.Line, "'#' without a character code");
+                if (code > 0xFFFF || IsDigit(Char()))
+                    Fail(Token.Line, "Character code #" + std::string(FText.substr(start, FPosition - start)) +
+                                         "... is above 65535");
+                if (code > 255)
+                    Token.IsWide = true;
+                else
+                    Token.Bytes.push_back(static_cast<char>(code));
+                Token.Wide.push_back(static_cast<char16_t>(code));
+            } else {
+                return;
+            }
+        }
+    }
+
+    void ScanBinary(TToken& Token) {
+        Token.Kind = TTokenKind::Binary;
+        ++FPosition;
+        for (;;) {
+            SkipWhitespace();
+            if (AtEnd())
+                Fail(Token.Line, "Unterminated binary data: '}' expected");
+            if (Char() == '}') {
+                ++FPosition;
+                return;
+            }
+            if (!IsHexDigit(Char()) || !IsHexDigit(Char(1)))
+                Fail(FLine, "Invalid binary data: pairs of hexadecimal digits expected");
+            Token.Bytes.push_back(static_cast<char>(HexValue(Char()) << 4 | HexValue(Char(1))));
+            FPosition += 2;
+        }
+    }
+
+    std::string_view FText;
+    const std::string& FSourceName;
+    std::size_t FPosition = 0;
+    std::uint32_t FLine = 1;
+    TToken FCurrent;
+    TToken FPeeked;
+    bool FHasPeeked = false;
+};
+
+class TTextFormParser {
+public:
+    TTextFormParser(std::string_view Text, const std::string& SourceName) : FLexer(Text, SourceName) {}
+
+    TFormObject ReadForm() {
+        TFormObject root = ReadObject();
+        if (Token().Kind != TTokenKind::EndOfText)
+            Fail("Text after the end of the form: " + Describe(Token()));
+        return root;
+    }
+
+private:
+    const TToken& Token() const { return FLexer.Current(); }
+    void Next() { FLexer.Next(); }
+    [[noreturn]] void Fail(const std::string& Message) const { FLexer.Fail(Token().Line, Message); }
+
+    static std::string Describe(const TToken& Token) {
+        switch (Token.Kind) {
+        case TTokenKind::EndOfText:
+            return "the end of the text";
+        case TTokenKind::Symbol:
+            return "'" + Token.Text + "'";
+        case TTokenKind::Integer:
+        case TTokenKind::Float:
+            return "number " + Token.Text;
+        case TTokenKind::String:
+            return "a string";
+        case TTokenKind::Binary:
+            return "binary data";
+        case TTokenKind::Char:
+            break;
+        }
+        const auto c = static_cast<unsigned char>(Token.Text[0]);
+        if (c < 32 || c >= 127)
+            return "character #" + std::to_string(c);
+        return "'" + Token.Text + "'";
+    }
+
+    [[noreturn]] void Expected(const std::string& What) const { Fail(What + " expected but " + Describe(Token()) + " found"); }
+
+    bool IsChar(char C) const { return Token().Kind == TTokenKind::Char && Token().Text[0] == C; }
+    bool IsSymbol(std::string_view Name) const { return Token().Kind == TTokenKind::Symbol && SameText(Token().Text, Name); }
+
+    void ExpectChar(char C) {
+        if (!IsChar(C))
+            Expected(std::string("'") + C + "'");
+        Next();
+    }
+
+    std::string ExpectSymbol(const std::string& What) {
+        if (Token().Kind != TTokenKind::Symbol)
+            Expected(What);
+        std::string name = Token().Text;
+        Next();
+        return name;
+    }
+
+    // A keyword that closes a property list, unless a property of that name
+    // follows ("End = 3").
+    bool AtKeyword(std::initializer_list<std::string_view> Keywords) {
+        if (Token().Kind != TTokenKind::Symbol)
+            return false;
+        bool keyword = false;
+        for (std::string_view word : Keywords)
+            keyword = keyword || SameText(Token().Text, word);
+        if (!keyword)
+            return false;
+        const TToken& next = FLexer.Peek();
+        return !(next.Kind == TTokenKind::Char && (next.Text[0] == '=' || next.Text[0] == '.'));
+    }
+
+    // The smallest integer type for a child position or collection order.
+    TValueType SmallIntegerType(std::int64_t Value) {
+        const TFormValue value = TFormValue::FromInteger(Value);
+        if (value.Type == vaInt64)
+            Fail("Number " + std::to_string(Value) + " does not fit 32 bits");
+        return value.Type;
+    }
+
+    std::int64_t ExpectInteger() {
+        if (Token().Kind != TTokenKind::Integer)
+            Expected("An integer");
+        const TFormValue value = IntegerValue();
+        if (value.Type == vaQWord)
+            Fail("Number " + Token().Text + " does not fit 32 bits");
+        Next();
+        return value.Int;
+    }
+
+    TFormObject ReadObject() {
+        TFormObject object;
+        object.Position.Line = Token().Line;
+        if (IsSymbol("inherited"))
+            object.Flags = ffInherited;
+        else if (IsSymbol("inline"))
+            object.Flags = ffInline;
+        else if (!IsSymbol("object"))
+            Expected("'object'");
+        Next();
+        const std::string first = ExpectSymbol("A component name or class name");
+        if (IsChar(':')) {
+            Next();
+            object.Name = first;
+            object.ClassName = ExpectSymbol("A class name");
+        } else {
+            object.ClassName = first;
+        }
+        if (IsChar('[')) {
+            Next();
+            object.ChildPos = ExpectInteger();
+            object.ChildPosType = SmallIntegerType(object.ChildPos);
+            object.Flags |= ffChildPos;
+            ExpectChar(']');
+        }
+        while (!AtKeyword({"end", "object", "inherited", "inline"}))
+            object.Properties.push_back(ReadProperty());
+        while (!AtKeyword({"end"})) {
+            if (!AtKeyword({"object", "inherited", "inline"}))
+                Expected("'end'");
+            object.Children.push_back(ReadObject());
+        }
+        Next();
+        return object;
+    }
+
+    TFormProperty ReadProperty() {
+        TFormProperty property;
+        property.Position.Line = Token().Line;
+        property.Name = ExpectSymbol("A property name");
+        while (IsChar('.')) {
+            Next();
+            property.Name += "." + ExpectSymbol("A property name");
+        }
+        ExpectChar('=');
+        property.Value = ReadValue(false);
+        return property;
+    }
+
+    TFormValue IntegerValue() const {
+        const std::string& text = Token().Text;
+        std::int64_t value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec == std::errc() && result.ptr == text.data() + text.size())
+            return TFormValue::FromInteger(value);
+        std::uint64_t unsignedValue = 0;
+        const auto unsignedResult = std::from_chars(text.data(), text.data() + text.size(), unsignedValue);
+        if (unsignedResult.ec != std::errc() || unsignedResult.ptr != text.data() + text.size())
+            Fail("Number " + text + " is out of range");
+        TFormValue qword = TFormValue::OfType(vaQWord);
+        qword.Int = static_cast<std::int64_t>(unsignedValue);
+        return qword;
+    }
+
+    template <class TFloat>
+    TFloat ParseFloat(const std::string& Text) const {
+        TFloat value = 0;
+        const auto result = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+        if (result.ec != std::errc() || result.ptr != Text.data() + Text.size())
+            Fail("Invalid float " + Text);
+        return value;
+    }
+
+    TFormValue FloatValue() const {
+        const std::string& text = Token().Text;
+        switch (Token().FloatSuffix) {
+        case 's':
+            return TFormValue::FromSingle(ParseFloat<float>(text));
+        case 'd':
+            return TFormValue::FromDate(ParseFloat<double>(text));
+        case 'c': {
+            // Currency counts ten-thousandths; an integral text gives the
+            // count exactly, beyond the precision of any float.
+            std::int64_t count = 0;
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
+            if (result.ec == std::errc() && result.ptr == text.data() + text.size())
+                return TFormValue::FromCurrency(count);
+            const long double value = ParseFloat<long double>(text);
+            if (!(std::fabs(value) < 9.2e18L))
+                Fail("Currency " + text + " is out of range");
+            return TFormValue::FromCurrency(std::llround(value));
+        }
+        default:
+            return TFormValue::FromExtended(ParseFloat<long double>(text));
+        }
+    }
+
+    TFormValue ReadValue(bool InList) {
+        TFormValue value;
+        const std::uint32_t line = Token().Line;
+        switch (Token().Kind) {
+        case TTokenKind::Integer:
+            value = IntegerValue();
+            Next();
+            break;
+        case TTokenKind::Float:
+            value = FloatValue();
+            Next();
+            break;
+        case TTokenKind::String:
+            value = ReadString();
+            break;
+        case TTokenKind::Binary:
+            value = TFormValue::FromBinary(Token().Bytes);
+            Next();
+            break;
+        case TTokenKind::Symbol: {
+            std::string ident = Token().Text;
+            Next();
+            while (IsChar('.')) {
+                Next();
+                ident += "." + ExpectSymbol("An identifier");
+            }
+            value = TFormValue::FromIdent(ident);
+            // A list ends at a null byte, so Null inside a list can only be
+            // the identifier.
+            if (value.Type == vaNull && InList) {
+                value.Type = vaIdent;
+                value.Bytes = ident;
+            }
+            break;
+        }
+        case TTokenKind::Char:
+            if (IsChar('['))
+                value = ReadSet();
+            else if (IsChar('('))
+                value = ReadList();
+            else if (IsChar('<'))
+                value = ReadCollection();
+            else
+                Expected("A value");
+            break;
+        case TTokenKind::EndOfText:
+            Expected("A value");
+        }
+        value.Position.Line = line;
+        return value;
+    }
+
+    TFormValue ReadString() {
+        TToken joined = Token();
+        Next();
+        while (IsChar('+')) {
+            Next();
+            if (Token().Kind != TTokenKind::String)
+                Expected("A string");
+            joined.Bytes += Token().Bytes;
+            joined.Wide += Token().Wide;
+            joined.IsWide = joined.IsWide || Token().IsWide;
+            Next();
+        }
+        if (!joined.IsWide)
+            return TFormValue::FromString(joined.Bytes);
+        TFormValue value = TFormValue::OfType(vaWString);
+        value.Wide = std::move(joined.Wide);
+        return value;
+    }
+
+    TFormValue ReadSet() {
+        TFormValue value = TFormValue::OfType(vaSet);
+        Next();
+        if (!IsChar(']')) {
+            for (;;) {
+                value.Elements.push_back(ExpectSymbol("A set element"));
+                if (IsChar(']'))
+                    break;
+                ExpectChar(',');
+            }
+        }
+        Next();
+        return value;
+    }
+
+    void Nest() {
+        if (++FDepth > MaxNesting)
+            Fail("Values nested more than " + std::to_string(MaxNesting) + " levels deep");
+    }
+
+    TFormValue ReadList() {
+        TFormValue value = TFormValue::OfType(vaList);
+        Nest();
+        Next();
+        while (!IsChar(')')) {
+            if (Token().Kind == TTokenKind::EndOfText)
+                Expected("')'");
+            value.Items.push_back(ReadValue(true));
+        }
+        Next();
+        --FDepth;
+        return value;
+    }
+
+    TFormValue ReadCollection() {
+        TFormValue value = TFormValue::OfType(vaCollection);
+        Nest();
+        Next();
+        while (!IsChar('>')) {
+            TFormCollectionItem& item = value.Collection.emplace_back();
+            item.Position.Line = Token().Line;
+            if (!IsSymbol("item"))
+                Expected("'item' or '>'");
+            Next();
+            if (IsChar('[')) {
+                Next();
+                item.Order = ExpectInteger();
+                item.OrderType = SmallIntegerType(item.Order);
+                ExpectChar(']');
+            }
+            while (!AtKeyword({"end"}))
+                item.Properties.push_back(ReadProperty());
+            Next();
+        }
+        Next();
+        --FDepth;
+        return value;
+    }
+
+    TTextLexer FLexer;
+    int FDepth = 0;
+};
+
+// ------------------------------------------------------------------ writing
+
+constexpr std::string_view LineBreak = "\r\n";
+// Characters of a string per line before the writer splits it.
+constexpr std::size_t LineLength = 64;
+
+bool IsValidIdent(std::string_view Text) {
+    if (Text.empty() || !IsIdentStart(Text[0]))
+        return false;
+    for (char c : Text)
+        if (!IsIdentChar(c))
+            return false;
+    return true;
+}
+
+// Identifiers joined by dots: Form1.Button1.
+bool IsValidDottedIdent(std::string_view Text) {
+    for (;;) {
+        const std::size_t dot = Text.find('.');
+        if (!IsValidIdent(Text.substr(0, dot)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        Text.remove_prefix(dot + 1);
+    }
+}
+
+bool IsUtf8Continuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+
+class TTextFormWriter {
+public:
+    std::string Write(const TFormObject& Root) {
+        WriteObject(Root, 0, "");
+        return std::move(FOut);
+    }
+
+private:
+    [[noreturn]] static void Fail(const std::string& Where, const std::string& Message) {
+        throw EWriteError("Cannot write " + Where + " as text: " + Message);
+    }
+
+    void Indent(int Level) { FOut.append(static_cast<std::size_t>(Level) * 2, ' '); }
+    void NewLine(int Level) {
+        FOut += LineBreak;
+        Indent(Level);
+    }
+
+    void Ident(std::string_view Text, const std::string& Where, bool Dotted = false) {
+        if (!(Dotted ? IsValidDottedIdent(Text) : IsValidIdent(Text)))
+            Fail(Where, "'" + std::string(Text) + "' is not an identifier");
+        FOut += Text;
+    }
+
+    void WriteObject(const TFormObject& Object, int Level, const std::string& Parent) {
+        const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
+        const std::string where = "component " + (path.empty() ? Object.ClassName : path);
+        Indent(Level);
+        if ((Object.Flags & ffInherited) != 0)
+            FOut += "inherited ";
+        else if ((Object.Flags & ffInline) != 0)
+            FOut += "inline ";
+        else
+            FOut += "object ";
+        if (!Object.Name.empty()) {
+            Ident(Object.Name, where);
+            FOut += ": ";
+        }
+        Ident(Object.ClassName, where);
+        if ((Object.Flags & ffChildPos) != 0)
+            FOut += " [" + std::to_string(Object.ChildPos) + "]";
+        FOut += LineBreak;
+        for (const TFormProperty& property : Object.Properties)
+            WriteProperty(property, Level + 1, where);
+        for (const TFormObject& child : Object.Children)
+            WriteObject(child, Level + 1, path);
+        Indent(Level);
+        FOut += "end";
+        FOut += LineBreak;
+    }
+
+    void WriteProperty(const TFormProperty& Property, int Level, const std::string& Where) {
+        const std::string where = "property " + Property.Name + " of " + Where;
+        Indent(Level);
+        Ident(Property.Name, where, true);
+        FOut += " = ";
+        WriteValue(Property.Value, Level, where);
+        FOut += LineBreak;
+    }
+
+    void WriteValue(const TFormValue& Value, int Level, const std::string& Where) {
+        switch (Value.Type) {
+        case vaNull:
+            FOut += "Null";
+            break;
+        case vaNil:
+            FOut += "nil";
+            break;
+        case vaFalse:
+            FOut += "False";
+            break;
+        case vaTrue:
+            FOut += "True";
+            break;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+        case vaInt64:
+            FOut += std::to_string(Value.Int);
+            break;
+        case vaQWord:
+            FOut += std::to_string(static_cast<std::uint64_t>(Value.Int));
+            break;
+        case vaCurrency:
+            FOut += std::to_string(Value.Int) + "c";
+            break;
+        case vaExtended:
+            FOut += FloatText(Value.Bytes.size() == 10 ? ShortestText(DecodeExtended(Value.Bytes)) : "", Where);
+            break;
+        case vaSingle:
+            FOut += FloatText(Value.Bytes.size() == 4 ? ShortestText(DecodeSingle(Value.Bytes)) : "", Where) + "s";
+            break;
+        case vaDate:
+            FOut += FloatText(Value.Bytes.size() == 8 ? ShortestText(DecodeDouble(Value.Bytes)) : "", Where) + "d";
+            break;
+        case vaString:
+        case vaLString:
+        case vaUTF8String:
+            WriteByteString(Value.Bytes, Level);
+            break;
+        case vaWString:
+        case vaUString:
+            WriteWideString(Value.Wide, Level);
+            break;
+        case vaIdent:
+            Ident(Value.Bytes, Where, true);
+            break;
+        case vaBinary:
+            WriteBinary(Value.Bytes, Level);
+            break;
+        case vaSet:
+            FOut += '[';
+            for (std::size_t i = 0; i < Value.Elements.size(); ++i) {
+                if (i > 0)
+                    FOut += ", ";
+                Ident(Value.Elements[i], Where);
+            }
+            FOut += ']';
+            break;
+        case vaList:
+            FOut += '(';
+            for (const TFormValue& item : Value.Items) {
+                if (item.Type == vaNull)
+                    Fail(Where, "a null value inside a list");
+                NewLine(Level + 1);
+                WriteValue(item, Level + 1, Where);
+            }
+            FOut += ')';
+            break;
+        case vaCollection:
+            FOut += '<';
+            for (const TFormCollectionItem& item : Value.Collection) {
+                NewLine(Level + 1);
+                FOut += "item";
+                if (item.OrderType != vaNull)
+                    FOut += " [" + std::to_string(item.Order) + "]";
+                FOut += LineBreak;
+                for (const TFormProperty& property : item.Properties)
+                    WriteProperty(property, Level + 2, "an item of " + Where);
+                Indent(Level + 1);
+                FOut += "end";
+            }
+            FOut += '>';
+            break;
+        default:
+            Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
+        }
+    }
+
+    static std::string FloatText(std::string Text, const std::string& Where) {
+        if (Text.empty())
+            Fail(Where, "an infinite or NaN float");
+        return Text;
+    }
+
+    // Quoted runs for characters from 32 up (quotes doubled, bytes 128 to
+    // 255 as they are), #nn for control characters. A string longer than a
+    // line starts on a line of its own; every LineLength characters the
+    // writer ends the line with " +", never inside a UTF-8 sequence.
+    void WriteByteString(std::string_view S, int Level) {
+        if (S.empty()) {
+            FOut += "''";
+            return;
+        }
+        const std::size_t length = S.size();
+        if (length > LineLength)
+            NewLine(Level + 1);
+        std::size_t i = 0;
+        std::size_t lineStart = 0;
+        while (i < length) {
+            bool lineBreak = false;
+            if (static_cast<unsigned char>(S[i]) >= ' ') {
+                const std::size_t runStart = i;
+                do
+                    ++i;
+                while (i < length && static_cast<unsigned char>(S[i]) >= ' ' && i - lineStart < LineLength);
+                if (i - lineStart >= LineLength) {
+                    lineBreak = true;
+                    while (i < length && i - runStart > 1 && IsUtf8Continuation(S[i]))
+                        --i;
+                }
+                FOut += '\'';
+                for (std::size_t k = runStart; k < i; ++k) {
+                    if (S[k] == '\'')
+                        FOut += '\'';
+                    FOut += S[k];
+                }
+                FOut += '\'';
+            } else {
+                FOut += '#';
+                FOut += std::to_string(static_cast<unsigned char>(S[i]));
+                ++i;
+                lineBreak = i - lineStart >= LineLength;
+            }
+            if (lineBreak && i < length) {
+                FOut += " +";
+                NewLine(Level + 1);
+                lineStart = i;
+            }
+        }
+    }
+
+    // As WriteByteString, but every unit outside 32 .. 127 as a #nn code.
+    void WriteWideString(std::u16string_view S, int Level) {
+        if (S.empty()) {
+            FOut += "''";
+            return;
+        }
+        const auto printable = [](char16_t C) { return C >= u' ' && C <= 127; };
+        const std::size_t length = S.size();
+        if (length > LineLength)
+            NewLine(Level + 1);
+        std::size_t i = 0;
+        std::size_t lineStart = 0;
+        while (i < length) {
+            if (printable(S[i])) {
+                FOut += '\'';
+                do {
+                    if (S[i] == u'\'')
+                        FOut += '\'';
+                    FOut += static_cast<char>(S[i]);
+                    ++i;
+                } while (i < length && printable(S[i]) && i - lineStart < LineLength);
+                FOut += '\'';
+            } else {
+                FOut += '#';
+                FOut += std::to_string(static_cast<unsigned>(S[i]));
+                ++i;
+            }
+            if (i - lineStart >= LineLength && i < length) {
+                FOut += " +";
+                NewLine(Level + 1);
+                lineStart = i;
+            }
+        }
+    }
+
+    // Hexadecimal, 32 bytes per line on lines of their own when there are
+    // 32 bytes or more, with the closing brace right after the last.
+    void WriteBinary(std::string_view Data, int Level) {
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        constexpr std::size_t BytesPerLine = 32;
+        FOut += '{';
+        const bool multiLine = Data.size() >= BytesPerLine;
+        for (std::size_t i = 0; i < Data.size(); ++i) {
+            if (multiLine && i % BytesPerLine == 0)
+                NewLine(Level + 1);
+            const auto byte = static_cast<unsigned char>(Data[i]);
+            FOut += Hex[byte >> 4];
+            FOut += Hex[byte & 15];
+        }
+        FOut += '}';
+    }
+
+    std::string FOut;
+};
+
+} // namespace
+
+TFormObject ReadTextForm(TStream& Stream, const std::string& SourceName) {
+    const std::string text = Stream.ReadRest();
+    return TTextFormParser(text, SourceName).ReadForm();
+}
+
+void WriteTextForm(TStream& Stream, const TFormObject& Root) { Stream.WriteBuffer(TTextFormWriter().Write(Root)); }
+
+} // namespace rtl
