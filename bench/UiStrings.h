@@ -42,7 +42,7 @@ private:
 // A pseudo-translation: vowels become their accented UTF-8 forms (one byte
 // longer each) and the text is bracketed, so a translated string is easy to
 // spot and about a third longer, as translations into many languages are.
-// Accelerators (&) and format specifiers (%s, %d) stay as they are.
+// Accelerators (&) and format placeholders (%s, %d) stay as they are.
 std::string PseudoTranslate(std::string_view Original);
 
 } // namespace PmlBench
