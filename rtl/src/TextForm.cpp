@@ -95,9 +95,11 @@ private:
     TToken Scan() {
         SkipWhitespace();
         TToken token;
-        token.Line = FLine;
+        // The end of the text is reported on the last line that has text.
+        token.Line = AtEnd() ? FLastTextLine : FLine;
         if (AtEnd())
             return token;
+        FLastTextLine = FLine;
         const char c = Char();
         if (IsIdentStart(c)) {
             token.Kind = TTokenKind::Symbol;
@@ -232,6 +234,7 @@ private:
     const std::string& FSourceName;
     std::size_t FPosition = 0;
     std::uint32_t FLine = 1;
+    std::uint32_t FLastTextLine = 1;
     TToken FCurrent;
     TToken FPeeked;
     bool FHasPeeked = false;
