@@ -14,10 +14,14 @@ void TSummaryReporter::ReportRuns(const std::vector<Run>& Reports)
         const std::string& name = run.run_name.function_name;
         if (std::find(FOrder.begin(), FOrder.end(), name) == FOrder.end())
             FOrder.push_back(name);
+        // Every benchmark reports in nanoseconds. A single repetition has no
+        // aggregates; its own time stands in for the median then.
         if (run.error_occurred)
             FErrors[name] = run.error_message;
         else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            FMedians[name] = run.GetAdjustedCPUTime(); // every benchmark reports in nanoseconds
+            FMedians[name] = run.GetAdjustedCPUTime();
+        else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+            FMedians[name] = run.GetAdjustedCPUTime();
     }
 }
 

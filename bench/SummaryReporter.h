@@ -18,7 +18,8 @@ public:
     void ReportRuns(const std::vector<Run>& Reports) override;
 
     // Median CPU time per lookup in nanoseconds of the benchmark Name
-    // ("gettext.hit/10000"); empty when it did not run or failed.
+    // ("gettext.hit/10000"), or its only time when it ran once; empty when
+    // it did not run or failed.
     std::optional<double> Median(const std::string& Name) const;
 
     // One row per contender, one column per corpus size.
