@@ -19,9 +19,9 @@
 namespace PmlBench {
 
 // The pool's layout:
-//   0 .. MaxOriginals - 1      originals of the translator that is asked last
-//   MissStart .. OthersStart - 1  strings in the string tables that no translator holds
-//   OthersStart ..             originals of the newer translators of multi-translator runs
+//   0 .. MaxOriginals - 1          originals of the translator asked last (the oldest)
+//   MissStart .. OthersStart - 1   strings in the string tables that no translator holds
+//   OthersStart ..                 originals of the newer translators of multi-translator runs
 class TStringPool {
 public:
     static constexpr std::size_t MaxOriginals = 100'000;
