@@ -9,7 +9,8 @@ namespace {
 
 // Heads are stored in memory order; as big-endian integers they compare like
 // the bytes they hold, unsigned, and a zero-padded shorter string never
-// compares greater than a longer one that begins with it.
+// compares greater than a longer one that begins with it. So unequal heads
+// decide a comparison alone; equal heads leave it to the rest of the texts.
 inline std::uint64_t OrderedHead(std::uint64_t Head)
 {
     if constexpr (std::endian::native == std::endian::little)
@@ -22,37 +23,46 @@ inline std::uint64_t OrderedHead(std::uint64_t Head)
 
 bool TSortList::SortFind(std::string_view S, int& Index) const
 {
-    const TItem* items = Items();
-    const bool positionMode = Index == -1;
-    const std::uint64_t key = OrderedHead(HeadOf(S));
-    int L = 0;
-    int H = Count() - 1;
-    int I = 0;
-    bool result = false;
-    while (L <= H) {
-        I = (L + H) >> 1;
-        const std::uint64_t head = OrderedHead(items[I].Head);
-        int order;
-        if (key != head)
-            order = key < head ? -1 : 1;
-        else
-            order = S.compare(View(items[I])); // unsigned bytes, shorter first
-        if (order < 0) {
-            H = I - 1;
-        } else if (order == 0) {
-            result = true;
-            break;
-        } else {
-            L = I + 1;
-            if (L > H && positionMode)
-                ++I;
-        }
+    const int count = Count();
+    if (count == 0) {
+        Index = 0;
+        return false;
     }
-    if (positionMode || Count() == 0)
-        Index = I;
-    else
-        Index = static_cast<int>(rtl::ObjectToInt(items[I].Object));
-    return result;
+    const TItem* items = Items();
+    const std::uint64_t key = OrderedHead(HeadOf(S));
+    auto itemLess = [&](const TItem& Item) {
+        const std::uint64_t head = OrderedHead(Item.Head);
+        if (head != key) [[likely]]
+            return head < key;
+        return View(Item).compare(S) < 0; // unsigned bytes, a proper prefix first
+    };
+
+    // Bisection for the lower bound, the first item not less than S. Each
+    // step halves the range without a branch on the comparison's outcome (a
+    // conditional move), because that outcome is a coin toss the processor
+    // cannot predict. It makes ceil(log2(Count)) + 1 comparisons, most of
+    // them on the eight-byte heads alone.
+    const TItem* base = items;
+    std::size_t n = static_cast<std::size_t>(count);
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base += itemLess(base[half]) ? half : 0;
+        n -= half;
+    }
+    const std::size_t position = static_cast<std::size_t>(base - items) + (itemLess(*base) ? 1 : 0);
+    const bool found = position < static_cast<std::size_t>(count) &&
+                       OrderedHead(items[position].Head) == key && View(items[position]) == S;
+
+    if (Index == -1) {
+        Index = static_cast<int>(position);
+    } else {
+        // Object mode: the slot of the equal item, or on a miss of a
+        // neighbour of S.
+        const std::size_t probe = position < static_cast<std::size_t>(count) ? position : position - 1;
+        rtl::TObject* const* objects = ObjectSlots();
+        Index = objects == nullptr ? 0 : static_cast<int>(rtl::ObjectToInt(objects[probe]));
+    }
+    return found;
 }
 
 void TSortList::SortInsert(std::string_view S, rtl::TObject* AObject)

@@ -86,12 +86,21 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
     if (module == nullptr || module->StringTable == nullptr)
         return 0;
     const TStringTable& table = *module->StringTable;
-    const TStringTableEntry* end = table.Entries + table.Count;
-    const TStringTableEntry* entry = std::lower_bound(
-        table.Entries, end, Identifier,
-        [](const TStringTableEntry& Entry, UINT Id) { return Entry.Identifier < Id; });
-    if (entry == end || entry->Identifier != Identifier)
+    if (table.Count == 0)
         return 0;
+    // Identifiers are usually numbered without gaps, so the entry mostly
+    // sits at its distance from the first identifier; bisect otherwise.
+    const TStringTableEntry* entry = nullptr;
+    const std::size_t guess = static_cast<std::size_t>(Identifier) - table.Entries[0].Identifier;
+    if (guess < table.Count && table.Entries[guess].Identifier == Identifier) {
+        entry = &table.Entries[guess];
+    } else {
+        const TStringTableEntry* end = table.Entries + table.Count;
+        entry = std::lower_bound(table.Entries, end, Identifier,
+                                 [](const TStringTableEntry& Entry, UINT Id) { return Entry.Identifier < Id; });
+        if (entry == end || entry->Identifier != Identifier)
+            return 0;
+    }
     const std::size_t count = std::min<std::size_t>(entry->Length, static_cast<std::size_t>(BufferMax) - 1);
     if (count != 0)
         std::memcpy(Buffer, entry->Text, count);

@@ -173,10 +173,10 @@ void TStringList::ThrowIndexError(int Index) {
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
 }
 
-TStringList::TItem TStringList::MakeItem(std::string_view S, TObject* AObject) {
+TStringList::TItem TStringList::MakeItem(std::string_view S) {
     if (S.size() > std::numeric_limits<std::uint32_t>::max())
         throw EListError("String too long for a list item (" + std::to_string(S.size()) + " bytes)");
-    TItem item{HeadOf(S), 0, AObject};
+    TItem item{HeadOf(S), 0};
     if (S.size() <= 8) {
         item.Rep = (static_cast<std::uintptr_t>(S.size()) << 1) | 1u;
         return item;
@@ -205,7 +205,7 @@ void TStringList::Put(int Index, std::string_view S) {
     CheckIndex(Index);
     // S may be this very item's text: copy it before freeing the old one.
     TItem& item = FItems[static_cast<std::size_t>(Index)];
-    TItem replacement = MakeItem(S, item.Object);
+    TItem replacement = MakeItem(S);
     FreeItem(item);
     item = replacement;
     Changed();
@@ -213,7 +213,12 @@ void TStringList::Put(int Index, std::string_view S) {
 
 void TStringList::PutObject(int Index, TObject* AObject) {
     CheckIndex(Index);
-    FItems[static_cast<std::size_t>(Index)].Object = AObject;
+    if (!FHasObjects) {
+        if (AObject == nullptr)
+            return Changed();
+        MakeObjectSlots();
+    }
+    FObjects[static_cast<std::size_t>(Index)] = AObject;
     Changed();
 }
 
@@ -224,13 +229,19 @@ void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) 
         ThrowIndexError(Index);
     // S may point into an inline item of this list, which the vector's
     // growth moves: the item is made before the vector changes.
-    TItem item = MakeItem(S, AObject);
+    TItem item = MakeItem(S);
     try {
-        FItems.insert(FItems.begin() + Index, item);
+        Grow();
+        if (AObject != nullptr && !FHasObjects)
+            MakeObjectSlots();
     } catch (...) {
         FreeItem(item);
         throw;
     }
+    // Nothing below allocates: both arrays have room.
+    FItems.insert(FItems.begin() + Index, item);
+    if (FHasObjects)
+        FObjects.insert(FObjects.begin() + Index, AObject);
     Changed();
 }
 
@@ -238,6 +249,8 @@ void TStringList::Delete(int Index) {
     CheckIndex(Index);
     FreeItem(FItems[static_cast<std::size_t>(Index)]);
     FItems.erase(FItems.begin() + Index);
+    if (FHasObjects)
+        FObjects.erase(FObjects.begin() + Index);
     Changed();
 }
 
@@ -247,6 +260,8 @@ void TStringList::Clear() {
     for (TItem& item : FItems)
         FreeItem(item);
     FItems.clear();
+    FObjects.clear();
+    FHasObjects = false;
     Changed();
 }
 
@@ -261,8 +276,27 @@ int TStringList::IndexOf(std::string_view S) const {
 }
 
 void TStringList::SetCapacity(int Capacity) {
-    if (Capacity > 0)
-        FItems.reserve(static_cast<std::size_t>(Capacity));
+    if (Capacity <= 0)
+        return;
+    FItems.reserve(static_cast<std::size_t>(Capacity));
+    if (FHasObjects)
+        FObjects.reserve(static_cast<std::size_t>(Capacity));
+}
+
+void TStringList::MakeObjectSlots() {
+    FObjects.reserve(FItems.capacity());
+    FObjects.assign(FItems.size(), nullptr);
+    FHasObjects = true;
+}
+
+void TStringList::Grow() {
+    const std::size_t size = FItems.size();
+    if (size < FItems.capacity() && (!FHasObjects || size < FObjects.capacity()))
+        return;
+    const std::size_t capacity = size + size / 4 + 16;
+    FItems.reserve(capacity);
+    if (FHasObjects)
+        FObjects.reserve(capacity);
 }
 
 } // namespace rtl

@@ -72,7 +72,7 @@ const std::string BoundaryStrings[] = {
 };
 
 TEST(StringList, ItemLayoutAroundTheInlineBoundary) {
-    static_assert(sizeof(TExposedList::TItem) == 24);
+    static_assert(sizeof(TExposedList::TItem) == 16);
     TExposedList list;
     for (const auto& s : BoundaryStrings)
         list.Add(s);

@@ -22,9 +22,10 @@ public:
     // the equal item, or on a miss the position of the first item greater
     // than S (Count when none): the place to insert S.
     // Object mode (any other Index on entry): Index becomes the object slot,
-    // read as an integer, of the last item compared (on a hit, the equal
-    // item's). An empty list gives 0 in both modes.
-    // At most about log2(Count) + 1 probes; most probes compare the stored
+    // read as an integer, of the equal item on a hit, or of a neighbour of S
+    // in the order on a miss (which then means nothing). An empty list gives
+    // 0 in both modes.
+    // At most about log2(Count) + 2 probes; most probes compare the stored
     // eight-byte heads only.
     bool SortFind(std::string_view S, int& Index) const;
 

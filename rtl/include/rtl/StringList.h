@@ -104,8 +104,11 @@ private:
 // eight bytes of each string sit beside it in the item, so that ordered
 // searches (TSortList) decide most comparisons without touching the
 // string's heap block; strings of up to eight bytes need no heap block at
-// all. An item takes 24 bytes plus, for longer strings, one block of
-// length + 5 bytes.
+// all. An item takes 16 bytes plus, for longer strings, one block of
+// length + 5 bytes. Object slots live in an array of their own that exists
+// only once a slot is set (8 bytes an item then), so a list of plain texts
+// pays nothing for them. The arrays grow by a quarter, not by doubling, to
+// keep the unused room small in long lists.
 class TStringList : public TStrings {
 public:
     TStringList() = default;
@@ -133,7 +136,7 @@ public:
     }
     TObject* ObjectAt(int Index) const {
         CheckIndex(Index);
-        return FItems[static_cast<std::size_t>(Index)].Object;
+        return FHasObjects ? FObjects[static_cast<std::size_t>(Index)] : nullptr;
     }
 
     // Reserves room for Capacity items.
@@ -154,7 +157,6 @@ protected:
     struct TItem {
         std::uint64_t Head;
         std::uintptr_t Rep;
-        TObject* Object;
     };
 
     static bool IsInline(const TItem& Item) { return (Item.Rep & 1u) != 0; }
@@ -180,12 +182,20 @@ protected:
     [[noreturn]] static void ThrowIndexError(int Index);
 
     const TItem* Items() const { return FItems.data(); }
+    // The object slots, or null while no slot was ever set (all nil).
+    TObject* const* ObjectSlots() const { return FHasObjects ? FObjects.data() : nullptr; }
 
 private:
-    static TItem MakeItem(std::string_view S, TObject* AObject);
+    static TItem MakeItem(std::string_view S);
     static void FreeItem(TItem& Item);
+    // Makes room for one more item (and slot) before an insertion.
+    void Grow();
+    // Gives every item its slot (nil) once the first non-nil slot is set.
+    void MakeObjectSlots();
 
     std::vector<TItem> FItems;
+    std::vector<TObject*> FObjects; // one slot per item while FHasObjects
+    bool FHasObjects = false;
 };
 
 } // namespace rtl
