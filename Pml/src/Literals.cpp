@@ -53,36 +53,43 @@ std::string ReadString(std::string_view S)
     return text;
 }
 
-void ConvertToLiterals(std::string& S)
+void AppendLiteralForm(std::string& Out, std::string_view Text)
 {
-    if (S.empty()) {
-        S = "''";
+    if (Text.empty()) {
+        Out += "''";
         return;
     }
-    std::string literal;
-    literal.reserve(S.size() + 2);
     bool inRun = false;
-    for (const char c : S) {
+    for (const char c : Text) {
         const auto code = static_cast<unsigned char>(c);
         if (IsControl(code)) {
             if (inRun) {
-                literal += '\'';
+                Out += '\'';
                 inRun = false;
             }
-            literal += '#';
-            literal += rtl::IntToStr(code);
+            Out += '#';
+            if (code >= 10)
+                Out += static_cast<char>('0' + code / 10);
+            Out += static_cast<char>('0' + code % 10);
             continue;
         }
         if (!inRun) {
-            literal += '\'';
+            Out += '\'';
             inRun = true;
         }
-        literal += c;
+        Out += c;
         if (c == '\'')
-            literal += '\'';
+            Out += '\'';
     }
     if (inRun)
-        literal += '\'';
+        Out += '\'';
+}
+
+void ConvertToLiterals(std::string& S)
+{
+    std::string literal;
+    literal.reserve(S.size() + 2);
+    AppendLiteralForm(literal, S);
     S = std::move(literal);
 }
 

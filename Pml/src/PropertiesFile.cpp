@@ -13,7 +13,10 @@
 #include <rtl/ToolServices.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -91,28 +94,31 @@ long long EntryNumberOf(std::string_view Key)
     return number;
 }
 
-// New lines of a save, kept in one buffer; views are taken once all are in.
-class TLineBuffer {
+// The new lines of a save, in blocks that never move, so that the views
+// handed out stay valid while more lines come in.
+class TLineStore {
 public:
-    template <typename... Parts>
-    void Add(const Parts&... parts)
+    std::string_view Add(std::string_view Line)
     {
-        const std::size_t start = FText.size();
-        (FText.append(parts), ...);
-        FSpans.emplace_back(start, FText.size() - start);
-    }
-    std::vector<std::string_view> Views() const
-    {
-        std::vector<std::string_view> views;
-        views.reserve(FSpans.size());
-        for (const auto& [start, length] : FSpans)
-            views.emplace_back(FText.data() + start, length);
-        return views;
+        if (Line.size() > FFree) {
+            const std::size_t size = std::max(Line.size(), BlockSize);
+            FBlocks.push_back(std::make_unique<char[]>(size));
+            FNext = FBlocks.back().get();
+            FFree = size;
+        }
+        if (!Line.empty())
+            std::memcpy(FNext, Line.data(), Line.size());
+        const std::string_view stored(FNext, Line.size());
+        FNext += Line.size();
+        FFree -= Line.size();
+        return stored;
     }
 
 private:
-    std::string FText;
-    std::vector<std::pair<std::size_t, std::size_t>> FSpans;
+    static constexpr std::size_t BlockSize = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char* FNext = nullptr;
+    std::size_t FFree = 0;
 };
 
 // ------------------------------------------------------------- save
@@ -177,35 +183,41 @@ std::optional<std::string> Decoded(std::string_view Literal)
 // removed and their renumbered copies added.
 class TOtherLocales {
 public:
-    TOtherLocales(const std::vector<std::string_view>& Lines, const std::vector<TOwnerLine>& Owned,
-                  std::string_view Prefix, int Locale, const TSortList& Originals,
-                  const std::vector<std::string>& OriginalLiterals)
+    TOtherLocales(const std::vector<std::string_view>& Lines, std::string_view Prefix, const TSortList& Originals,
+                  const std::vector<std::string_view>& OriginalLiterals)
         : FLines(Lines), FPrefix(Prefix), FOriginals(Originals), FOriginalLiterals(OriginalLiterals)
     {
-        for (const TOwnerLine& line : Owned) {
-            if (line.Locale == -1)
-                FOriginalLineOf[line.Key] = line.Index;
-            else if (line.Locale != Locale)
-                FOthers.push_back(&line);
-        }
     }
 
-    // Marks the lines that move or go in Removed and adds the further
-    // entries' original lines and the moved lines to Added.
-    void Place(std::vector<bool>& Removed, TLineBuffer& Added)
+    // Marks the lines that move or go in Removed, and appends the further
+    // entries' original lines, then the moved lines, to Added.
+    void Place(const std::vector<TOwnerLine>& Owned, int Locale, std::vector<bool>& Removed, TLineStore& Store,
+               std::vector<std::string_view>& Added)
     {
+        for (const TOwnerLine& line : Owned)
+            if (line.Locale != -1 && line.Locale != Locale)
+                FOthers.push_back(&line);
         if (FOthers.empty())
             return;
+        for (const TOwnerLine& line : Owned)
+            if (line.Locale == -1)
+                FOriginalLineOf[line.Key] = line.Index;
         for (const TOwnerLine* line : FOthers)
             ResolveKey(line->Key);
         NumberFurtherEntries();
         NumberUnattachedKeys();
+        std::string text;
         for (std::size_t r = 0; r < FFurther.size(); ++r) {
             const TIdentity& original = FFurther[r];
-            std::string literal = original.Text;
+            text.assign(FPrefix);
+            text += ".";
+            text += EntryKey(FirstFurtherNumber() + static_cast<long long>(r));
+            text += "%-1=";
             if (original.Decodes)
-                ConvertToLiterals(literal);
-            Added.Add(FPrefix, ".", EntryKey(FirstFurtherNumber() + static_cast<long long>(r)), "%-1=", literal);
+                AppendLiteralForm(text, original.Text);
+            else
+                text += original.Text;
+            Added.push_back(Store.Add(text));
         }
         for (const TOwnerLine* line : FOthers) {
             const TTarget& target = FTargets.at(line->Key);
@@ -219,7 +231,11 @@ public:
             if (key == line->Key)
                 continue;
             Removed[line->Index] = true;
-            Added.Add(FPrefix, ".", key, FLines[line->Index].substr(line->KeyEnd));
+            text.assign(FPrefix);
+            text += ".";
+            text += key;
+            text += FLines[line->Index].substr(line->KeyEnd);
+            Added.push_back(Store.Add(text));
         }
     }
 
@@ -270,11 +286,11 @@ private:
             return;
         }
         TIdentity identity{text.has_value(), text ? *text : std::string(literal)};
-        const auto known = std::find(FCandidates.begin(), FCandidates.end(), identity);
-        TTarget target{TTarget::Further};
-        target.Original = static_cast<std::size_t>(known - FCandidates.begin());
-        if (known == FCandidates.end())
+        const auto [known, added] = FCandidateIndex.try_emplace(identity, FCandidates.size());
+        if (added)
             FCandidates.push_back(std::move(identity));
+        TTarget target{TTarget::Further};
+        target.Original = known->second;
         FTargets[Key] = target;
     }
 
@@ -338,11 +354,12 @@ private:
     const std::vector<std::string_view>& FLines;
     std::string_view FPrefix;
     const TSortList& FOriginals;
-    const std::vector<std::string>& FOriginalLiterals;
+    const std::vector<std::string_view>& FOriginalLiterals;
     std::unordered_map<std::string_view, std::size_t> FOriginalLineOf;
     std::vector<const TOwnerLine*> FOthers;
     std::unordered_map<std::string_view, TTarget> FTargets;
     std::vector<TIdentity> FCandidates;
+    std::map<TIdentity, std::size_t> FCandidateIndex;
     std::vector<TIdentity> FFurther;
 };
 
@@ -372,23 +389,25 @@ std::size_t SortPosition(const std::vector<std::string_view>& Lines, std::string
     return static_cast<std::size_t>(probe);
 }
 
-// Lines merged with Added, in the order of repeated sorted inserts: an added
-// line equal to one already present is not added again.
-std::vector<std::string_view> MergeLines(std::vector<std::string_view> Lines, std::vector<std::string_view> Added)
+// Lines with Added inserted one by one with the bisection of SortInsert;
+// an added line equal to one present is not inserted.
+std::vector<std::string_view> InsertOneByOne(std::vector<std::string_view> Lines,
+                                             const std::vector<std::string_view>& Added)
 {
-    if (!IsNonDecreasing(Lines)) {
-        for (const std::string_view line : Added) {
-            bool found = false;
-            const std::size_t position = SortPosition(Lines, line, found);
-            if (!found)
-                Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(position), line);
-        }
-        return Lines;
+    for (const std::string_view line : Added) {
+        bool found = false;
+        const std::size_t position = SortPosition(Lines, line, found);
+        if (!found)
+            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(position), line);
     }
-    // In order, repeated inserts give the sorted union; sorting once and
-    // merging gives the same lines in n log n.
-    std::sort(Added.begin(), Added.end());
-    Added.erase(std::unique(Added.begin(), Added.end()), Added.end());
+    return Lines;
+}
+
+// The same for Lines in order and Added sorted without repeats: the
+// sorted union, in one pass.
+std::vector<std::string_view> MergeSorted(const std::vector<std::string_view>& Lines,
+                                          const std::vector<std::string_view>& Added)
+{
     std::vector<std::string_view> merged;
     merged.reserve(Lines.size() + Added.size());
     std::size_t a = 0;
@@ -401,6 +420,28 @@ std::vector<std::string_view> MergeLines(std::vector<std::string_view> Lines, st
     }
     merged.insert(merged.end(), Added.begin() + static_cast<std::ptrdiff_t>(a), Added.end());
     return merged;
+}
+
+// 0 .. Count - 1 in the order of their decimal texts (0, 1, 10, 100, 11,
+// ..., 2, ...): the order of the entries' lines in the file.
+std::vector<int> EntryNumbersInTextOrder(int Count)
+{
+    std::vector<int> numbers;
+    numbers.reserve(static_cast<std::size_t>(Count));
+    if (Count > 0)
+        numbers.push_back(0);
+    long long number = 1;
+    for (int i = 1; i < Count; ++i) {
+        numbers.push_back(static_cast<int>(number));
+        if (number * 10 < Count) {
+            number *= 10;
+        } else {
+            while (number % 10 == 9 || number + 1 >= Count)
+                number /= 10;
+            ++number;
+        }
+    }
+    return numbers;
 }
 
 // ------------------------------------------------------------- load
@@ -509,29 +550,68 @@ std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerN
         if (line.Locale == Locale || line.Locale == -1)
             removed[line.Index] = true;
 
-    TLineBuffer added;
+    // The table's own lines: entry i's translation line and original line.
+    TLineStore store;
     const std::string locale = rtl::IntToStr(Locale);
-    const int count = Originals.Count();
-    std::vector<std::string> originalLiterals(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        std::string translation =
-            Translations.Strings(static_cast<int>(rtl::ObjectToInt(Originals.ObjectAt(i))));
-        ConvertToLiterals(translation);
-        std::string& original = originalLiterals[static_cast<std::size_t>(i)];
-        original = Originals.StringView(i);
-        ConvertToLiterals(original);
-        const std::string base = prefix + ".Res" + rtl::IntToStr(i) + "%";
-        added.Add(base, locale, "=", translation);
-        added.Add(base, "-1=", original);
+    const auto count = static_cast<std::size_t>(Originals.Count());
+    std::vector<std::string_view> translationLines(count);
+    std::vector<std::string_view> originalLines(count);
+    std::vector<std::string_view> originalLiterals(count);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int entry = static_cast<int>(i);
+        text.assign(prefix);
+        text += ".Res";
+        text += rtl::IntToStr(entry);
+        text += "%";
+        const std::size_t baseLength = text.size();
+        text += locale;
+        text += "=";
+        AppendLiteralForm(text, Translations.Strings(static_cast<int>(rtl::ObjectToInt(Originals.ObjectAt(entry)))));
+        translationLines[i] = store.Add(text);
+        text.resize(baseLength);
+        text += "-1=";
+        AppendLiteralForm(text, Originals.StringView(entry));
+        originalLines[i] = store.Add(text);
+        originalLiterals[i] = originalLines[i].substr(baseLength + 3);
     }
-    TOtherLocales(lines, owned, prefix, Locale, Originals, originalLiterals).Place(removed, added);
+    std::vector<std::string_view> further;
+    TOtherLocales(lines, prefix, Originals, originalLiterals).Place(owned, Locale, removed, store, further);
 
     std::vector<std::string_view> remaining;
     remaining.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!removed[i])
             remaining.push_back(lines[i]);
-    return JoinLines(MergeLines(std::move(remaining), added.Views()));
+
+    if (!IsNonDecreasing(remaining)) {
+        std::vector<std::string_view> added;
+        added.reserve(2 * count + further.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            added.push_back(translationLines[i]);
+            added.push_back(originalLines[i]);
+        }
+        added.insert(added.end(), further.begin(), further.end());
+        return JoinLines(InsertOneByOne(std::move(remaining), added));
+    }
+    // On lines in order, inserting one by one gives the sorted union of the
+    // lines; it is built here with a merge. The table's lines come out
+    // sorted by the text order of their entry numbers, with no sort.
+    std::vector<std::string_view> own;
+    own.reserve(2 * count);
+    for (const int entry : EntryNumbersInTextOrder(static_cast<int>(count))) {
+        const std::string_view a = translationLines[static_cast<std::size_t>(entry)];
+        const std::string_view b = originalLines[static_cast<std::size_t>(entry)];
+        own.push_back(std::min(a, b));
+        if (a != b)
+            own.push_back(std::max(a, b));
+    }
+    std::sort(further.begin(), further.end());
+    std::vector<std::string_view> added;
+    added.reserve(own.size() + further.size());
+    std::merge(own.begin(), own.end(), further.begin(), further.end(), std::back_inserter(added));
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    return JoinLines(MergeSorted(remaining, added));
 }
 
 void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,

@@ -84,7 +84,7 @@ std::optional<std::string> Decoded(std::string S)
 
 std::string TranslationOf(const Pml::TSortList& Originals, const rtl::TStrings& Translations, int I)
 {
-    return Translations.Strings(static_cast<int>(rtl::ObjectToInt(Originals.Objects(I))));
+    return Translations.Strings(static_cast<int>(rtl::ObjectToInt(Originals.ObjectAt(I))));
 }
 
 // The key of an owner's line: between the "." after the owner and the

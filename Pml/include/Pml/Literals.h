@@ -30,6 +30,9 @@ PML_HIDDEN std::string ReadString(std::string_view S);
 
 // Replaces S with its literal form.
 PML_HIDDEN void ConvertToLiterals(std::string& S);
+// Appends the literal form of Text to Out, for writers that build whole
+// lines in one buffer.
+PML_HIDDEN void AppendLiteralForm(std::string& Out, std::string_view Text);
 
 // Replaces a literal form with the text it stands for. Outside quotes, "#"
 // takes the digits right after it, at most three, and gives the byte of

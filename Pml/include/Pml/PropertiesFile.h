@@ -46,7 +46,8 @@ PML_HIDDEN std::string PropertiesOwnerName(const TPhrasemill& Translator);
 //
 // Work grows as n log n in the lines of the file and the table when the
 // file is in order, as every saved file is; a hand-edited file out of order
-// is merged line by line as the classic algorithm did (quadratic).
+// is merged one insert at a time, as the step-by-step merge does
+// (quadratic).
 //
 // Throws rtl::EConvertError "FileName:Line: ..." for a line of the owner
 // whose locale text is not an integer (the last such line of the file), and
