@@ -2,6 +2,8 @@
 // name a form file gives.
 #pragma once
 
+#include <rtl/Streams.h>
+
 #include <string>
 #include <string_view>
 

@@ -79,7 +79,8 @@ public:
     //
     // Throws EClassNotFound for a class not registered, EReadError for
     // anything else the form gets wrong, both naming the place in the
-    // form. A root or component the reader constructed is freed then.
+    // form. A root the reader constructed is freed then, with all it holds;
+    // a given root keeps the components read before the failure.
     TComponent* ReadRootComponent(TComponent* Root = nullptr, TComponent* AOwner = nullptr);
 
     // Reads the form's own properties, not its children, into Instance: how
