@@ -21,7 +21,8 @@ namespace {
 const rtl::TClassRegistration PhrasemillRegistration(TPhrasemill::StaticClassInfo());
 
 // "Form1.Phrasemill1", for messages.
-std::string StreamName(const TPhrasemill& Translator) {
+std::string StreamName(const TPhrasemill& Translator)
+{
     const auto name = [](const rtl::TComponent& Component) {
         return Component.Name().empty() ? Component.ClassName() : Component.Name();
     };
@@ -32,7 +33,8 @@ std::string StreamName(const TPhrasemill& Translator) {
 // unique. A form written by this class always is; a hand-made or damaged
 // one is mended here: sorted, and of equal originals the one that came
 // last in the stream kept.
-void PutInOrdinalOrder(TSortList& Originals) {
+void PutInOrdinalOrder(TSortList& Originals)
+{
     bool ordered = true;
     for (int i = 1; ordered && i < Originals.Count(); ++i)
         ordered = Originals.StringView(i - 1) < Originals.StringView(i);
