@@ -101,8 +101,11 @@ public:
     std::string_view Add(std::string_view Line)
     {
         if (Line.size() > FFree) {
-            const std::size_t size = std::max(Line.size(), BlockSize);
-            FBlocks.push_back(std::make_unique<char[]>(size));
+            // Blocks grow from small to MaxBlockSize, so a small save
+            // allocates little and a large one few blocks.
+            FBlockSize = std::min(FBlockSize * 2, MaxBlockSize);
+            const std::size_t size = std::max(Line.size(), FBlockSize);
+            FBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
             FNext = FBlocks.back().get();
             FFree = size;
         }
@@ -115,7 +118,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t BlockSize = 1 << 20;
+    static constexpr std::size_t MaxBlockSize = 1 << 20;
+    std::size_t FBlockSize = 1 << 11;
     std::vector<std::unique_ptr<char[]>> FBlocks;
     char* FNext = nullptr;
     std::size_t FFree = 0;
@@ -363,48 +367,22 @@ private:
     std::vector<TIdentity> FFurther;
 };
 
-// Position of S in Lines by the bisection of TSortList::SortFind in position
-// mode. On a list out of order it lands where SortFind would, which keeps
-// the merge of hand-edited files line for line as it always was.
-std::size_t SortPosition(const std::vector<std::string_view>& Lines, std::string_view S, bool& Found)
+// Lines with Added inserted one by one with SortInsert: on lines out of
+// order the bisection lands where it happens to, and only doing the inserts
+// gives the same file. Quadratic; only hand-edited files come here.
+std::string InsertOneByOne(const std::vector<std::string_view>& Lines, const std::vector<std::string_view>& Added)
 {
-    long long low = 0;
-    long long high = static_cast<long long>(Lines.size()) - 1;
-    long long probe = 0;
-    Found = false;
-    while (low <= high) {
-        probe = (low + high) >> 1;
-        const int order = S.compare(Lines[static_cast<std::size_t>(probe)]);
-        if (order < 0) {
-            high = probe - 1;
-        } else if (order == 0) {
-            Found = true;
-            break;
-        } else {
-            low = probe + 1;
-            if (low > high)
-                ++probe;
-        }
-    }
-    return static_cast<std::size_t>(probe);
+    TSortList list;
+    list.SetCapacity(static_cast<int>(Lines.size() + Added.size()));
+    for (const std::string_view line : Lines)
+        list.Add(line);
+    for (const std::string_view line : Added)
+        list.SortInsert(line, nullptr);
+    return list.Text();
 }
 
-// Lines with Added inserted one by one with the bisection of SortInsert;
-// an added line equal to one present is not inserted.
-std::vector<std::string_view> InsertOneByOne(std::vector<std::string_view> Lines,
-                                             const std::vector<std::string_view>& Added)
-{
-    for (const std::string_view line : Added) {
-        bool found = false;
-        const std::size_t position = SortPosition(Lines, line, found);
-        if (!found)
-            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(position), line);
-    }
-    return Lines;
-}
-
-// The same for Lines in order and Added sorted without repeats: the
-// sorted union, in one pass.
+// Lines in order merged with Added sorted without repeats: what inserting
+// Added one by one gives, the sorted union, in one pass.
 std::vector<std::string_view> MergeSorted(const std::vector<std::string_view>& Lines,
                                           const std::vector<std::string_view>& Added)
 {
@@ -592,7 +570,7 @@ std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerN
             added.push_back(originalLines[i]);
         }
         added.insert(added.end(), further.begin(), further.end());
-        return JoinLines(InsertOneByOne(std::move(remaining), added));
+        return InsertOneByOne(remaining, added);
     }
     // On lines in order, inserting one by one gives the sorted union of the
     // lines; it is built here with a merge. The table's lines come out

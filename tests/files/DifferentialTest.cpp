@@ -280,6 +280,9 @@ TEST(DifferentialTest, TranslateToWritesWhatTheStepByStepExportWrites)
 TEST(DifferentialTest, TranslateFromReadsWhatTheByteByByteImportReads)
 {
     TGenerator random(4);
+    // Keeps the string-load interception armed, so that the translators of
+    // each round do not patch and restore the import slots again.
+    const Pml::TPhrasemill armed(nullptr);
     for (int round = 0; round < Rounds; ++round) {
         const std::string file = random.DictionaryFile();
         Pml::TPhrasemill fast(nullptr);

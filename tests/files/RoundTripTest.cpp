@@ -45,6 +45,9 @@ TEST(RoundTripTest, TablesComeBackFromThePropertiesFile)
     rtl::TForm form(nullptr);
     form.SetName("Form1");
     std::mt19937 random(6);
+    // Keeps the string-load interception armed, so that the translators of
+    // each round do not patch and restore the import slots again.
+    const TPhrasemill armed(nullptr);
     for (int round = 0; round < 200; ++round) {
         std::filesystem::remove(file);
         TPhrasemill saver(&form);
@@ -63,6 +66,7 @@ TEST(RoundTripTest, TablesComeBackFromTheDictionary)
     filestest::TTempDir dir;
     const std::string file = dir.File("dictionary.txt");
     std::mt19937 random(7);
+    const TPhrasemill armed(nullptr); // as above
     for (int round = 0; round < 200; ++round) {
         // The dictionary keeps what earlier rounds exported; this round's
         // lines replace theirs.
