@@ -259,7 +259,7 @@ private:
     };
     struct TTarget {
         enum { Unchanged, Entry, Further, Dropped, Unattached } Kind;
-        long long Number = 0;   // Entry: the table's entry number
+        long long Number = 0;     // Entry, and Further once numbered: the number the lines take
         std::size_t Original = 0; // Further: index into FCandidates
     };
 
