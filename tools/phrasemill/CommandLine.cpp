@@ -1,0 +1,218 @@
+#include "CommandLine.h"
+
+#include <array>
+#include <string_view>
+
+namespace phrasemill {
+
+namespace {
+
+struct TCommandInfo {
+    TCommand Command;
+    const char* Name;
+    // The operands' names, as the messages and the help texts show them.
+    std::array<const char*, 2> Operands;
+    int OperandCount;
+    bool TakesComponent;
+    const char* Help;
+};
+
+const TCommandInfo Commands[] = {
+    {TCommand::Help, "help", {"COMMAND", nullptr}, 0, false,
+     "Usage: phrasemill COMMAND ARGUMENTS...\n"
+     "\n"
+     "Reads and changes the translators (TPhrasemill components) kept in a form\n"
+     "file, text or binary, and converts form files between the two kinds.\n"
+     "\n"
+     "  list FORM                               the form's translators, one a line\n"
+     "  show FORM [--component NAME]            a translator's table\n"
+     "  export FORM DICT [--component NAME]     merge the table into a dictionary\n"
+     "  translate FORM DICT [--component NAME]  translate the table from a dictionary\n"
+     "  save FORM PROPS [--component NAME]      save the table into a properties file\n"
+     "  load FORM PROPS [--component NAME]      merge a properties file into the table\n"
+     "  convert IN OUT                          binary form file to text, or back\n"
+     "  help [COMMAND]                          this text, or a command's\n"
+     "\n"
+     "--component NAME picks the translator (names compare without case); it may\n"
+     "be left out when the form holds exactly one. 'phrasemill help COMMAND' or\n"
+     "'phrasemill COMMAND --help' tells more about a command.\n"
+     "\n"
+     "The table of a translator is the one the application sees when it loads\n"
+     "FORM: the table the form keeps and, when the translator's FileName is set,\n"
+     "the lines of that properties file merged in. A FileName with a directory\n"
+     "is used as it stands; one without is looked up beside FORM, where the\n"
+     "program that loads the form looks for it. The owner of the properties-file\n"
+     "lines is the form's root component.\n"
+     "\n"
+     "Only 'save' writes properties files, and only the one its command line\n"
+     "names. 'translate' and 'load' write FORM back in its kind (text stays text,\n"
+     "binary stays binary), replacing it atomically; only the translator's lines\n"
+     "(text, in the line ends the file had) or bytes (binary) change, and a form\n"
+     "whose translator did not change is left alone. They work on translators\n"
+     "that keep their table in the form: a translator whose FileName is set\n"
+     "keeps it in that properties file, so they refuse it.\n"
+     "\n"
+     "Exit status: 0 on success; 1 when the dictionary or properties file to read\n"
+     "does not exist (nothing is written); 2 for a wrong command line, input that\n"
+     "cannot be read or is not what it should be, or a file that cannot be\n"
+     "written. Messages go to standard error and name the file and the line\n"
+     "(text) or the offset (binary).\n"},
+    {TCommand::List, "list", {"FORM", nullptr}, 1, false,
+     "Usage: phrasemill list FORM\n"
+     "\n"
+     "Prints one line per translator of FORM, in the order of the form, with six\n"
+     "fields separated by TABs and no heading line:\n"
+     "\n"
+     "  NAME  LOCALE  TRANSLATE  FILENAME  ORIGINALS  TRANSLATED\n"
+     "\n"
+     "NAME is the component's name, LOCALE its Locale, TRANSLATE True or False,\n"
+     "FILENAME its FileName escaped as in a dictionary (\\\\, \\t, \\n, \\r; empty\n"
+     "when the table is kept in the form), ORIGINALS the number of originals in\n"
+     "the table and TRANSLATED how many of them have a non-empty translation.\n"
+     "The table is the one the application sees: with FileName set, the lines of\n"
+     "the properties file count too (see 'phrasemill help').\n"},
+    {TCommand::Show, "show", {"FORM", nullptr}, 1, true,
+     "Usage: phrasemill show FORM [--component NAME]\n"
+     "\n"
+     "Prints the translator's table, one line per original in table order (byte\n"
+     "order of the originals): the original, a TAB, the translation (empty when\n"
+     "there is none), both escaped as in a dictionary (\\\\, \\t, \\n, \\r), and LF.\n"
+     "Nothing else goes to standard output. The table is the one the application\n"
+     "sees: with FileName set, the properties file's lines are merged in (see\n"
+     "'phrasemill help').\n"},
+    {TCommand::Export, "export", {"FORM", "DICT"}, 2, true,
+     "Usage: phrasemill export FORM DICT [--component NAME]\n"
+     "\n"
+     "Merges the translator's table into the dictionary DICT (TranslateTo): the\n"
+     "line of each original is replaced, or added in order; other lines stay.\n"
+     "DICT is created when missing and replaced atomically. FORM is not written.\n"},
+    {TCommand::Translate, "translate", {"FORM", "DICT"}, 2, true,
+     "Usage: phrasemill translate FORM DICT [--component NAME]\n"
+     "\n"
+     "Gives each original of the translator's table the translation that the\n"
+     "dictionary DICT has for it (TranslateFrom; originals DICT does not know\n"
+     "keep theirs, and none is added), then writes FORM back. Exit status 1,\n"
+     "and nothing written, when DICT does not exist.\n"
+     "\n"
+     "Refused (exit status 2) for a translator whose FileName is set: its table\n"
+     "lives in that properties file, and only 'save' writes properties files.\n"},
+    {TCommand::Save, "save", {"FORM", "PROPS"}, 2, true,
+     "Usage: phrasemill save FORM PROPS [--component NAME]\n"
+     "\n"
+     "Saves the translator's table into the properties file PROPS (SaveTo), under\n"
+     "the name of the form's root component: its original lines and the lines of\n"
+     "the translator's locale are replaced; translations of other locales and\n"
+     "lines of other owners are kept. PROPS is created when missing and replaced\n"
+     "atomically. FORM is not written.\n"},
+    {TCommand::Load, "load", {"FORM", "PROPS"}, 2, true,
+     "Usage: phrasemill load FORM PROPS [--component NAME]\n"
+     "\n"
+     "Merges the lines of the form's root component in the properties file PROPS\n"
+     "into the translator's table (LoadFrom): its originals, and the translations\n"
+     "of the translator's locale; then writes FORM back. Exit status 1, and\n"
+     "nothing written, when PROPS does not exist.\n"
+     "\n"
+     "Refused (exit status 2) for a translator whose FileName is set: its table\n"
+     "lives in that properties file, and only 'save' writes properties files.\n"},
+    {TCommand::Convert, "convert", {"IN", "OUT"}, 2, false,
+     "Usage: phrasemill convert IN OUT\n"
+     "\n"
+     "Converts the form file IN to the other kind: a binary form file (it starts\n"
+     "with TPF0) to text, a text form file to binary. OUT is replaced atomically;\n"
+     "text is written in the standard layout with CR LF line ends. Classes and\n"
+     "properties need not be known: values pass through as stored, except what\n"
+     "the text cannot tell apart (an integer comes back in the smallest type\n"
+     "that holds it, a string as a short or long byte string).\n"},
+};
+
+const TCommandInfo& InfoOf(TCommand Command)
+{
+    for (const TCommandInfo& info : Commands)
+        if (info.Command == Command)
+            return info;
+    return Commands[0];
+}
+
+const TCommandInfo* FindCommand(std::string_view Name)
+{
+    for (const TCommandInfo& info : Commands)
+        if (Name == info.Name)
+            return &info;
+    return nullptr;
+}
+
+bool IsHelpOption(std::string_view Argument) { return Argument == "--help" || Argument == "-h"; }
+
+TCommandLine ParseHelp(std::span<const std::string> Arguments)
+{
+    TCommandLine line;
+    if (Arguments.size() > 1)
+        throw EUsageError("help: unexpected operand '" + Arguments[1] + "'", TCommand::Help);
+    if (Arguments.size() == 1 && !IsHelpOption(Arguments[0])) {
+        const TCommandInfo* topic = FindCommand(Arguments[0]);
+        if (topic == nullptr)
+            throw EUsageError("help: unknown command '" + Arguments[0] + "'", TCommand::Help);
+        line.HelpTopic = topic->Command;
+    }
+    return line;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(std::span<const std::string> Arguments)
+{
+    if (Arguments.empty())
+        throw EUsageError("no command given", TCommand::Help);
+    if (IsHelpOption(Arguments[0]))
+        return ParseHelp(Arguments.subspan(1));
+    const TCommandInfo* info = FindCommand(Arguments[0]);
+    if (info == nullptr)
+        throw EUsageError("unknown command '" + Arguments[0] + "'", TCommand::Help);
+    if (info->Command == TCommand::Help)
+        return ParseHelp(Arguments.subspan(1));
+
+    const std::string name = info->Name;
+    TCommandLine line;
+    line.Command = info->Command;
+    // Asking for help wins over whatever else the line gets wrong.
+    for (const std::string& argument : Arguments.subspan(1))
+        if (IsHelpOption(argument)) {
+            line.WantsHelp = true;
+            return line;
+        }
+
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < Arguments.size(); ++i) {
+        const std::string& argument = Arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            line.Operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--component" || argument.starts_with("--component=")) {
+            if (!info->TakesComponent)
+                throw EUsageError(name + " takes no --component", info->Command);
+            if (line.Component)
+                throw EUsageError(name + ": --component given twice", info->Command);
+            if (argument.size() > std::string_view("--component").size())
+                line.Component = argument.substr(std::string_view("--component=").size());
+            else if (i + 1 < Arguments.size())
+                line.Component = Arguments[++i];
+            else
+                throw EUsageError(name + ": --component needs a value", info->Command);
+        } else {
+            throw EUsageError(name + ": unknown option " + argument, info->Command);
+        }
+    }
+    if (line.Operands.size() < static_cast<std::size_t>(info->OperandCount))
+        throw EUsageError(name + ": " + info->Operands[line.Operands.size()] + " is missing", info->Command);
+    if (line.Operands.size() > static_cast<std::size_t>(info->OperandCount))
+        throw EUsageError(name + ": unexpected operand '" + line.Operands[static_cast<std::size_t>(info->OperandCount)] + "'",
+                          info->Command);
+    return line;
+}
+
+std::string CommandName(TCommand Command) { return InfoOf(Command).Name; }
+
+const char* HelpText(TCommand Command) { return InfoOf(Command).Help; }
+
+} // namespace phrasemill

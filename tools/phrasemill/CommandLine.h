@@ -1,0 +1,46 @@
+// The command line of phrasemill: a command, its operands and options.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace phrasemill {
+
+enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert };
+
+struct TCommandLine {
+    TCommand Command = TCommand::Help;
+    // Help: the command whose help is wanted (Help itself for the tool's).
+    // Any other command: true when it was asked for its help.
+    TCommand HelpTopic = TCommand::Help;
+    bool WantsHelp = false;
+    std::vector<std::string> Operands;
+    std::optional<std::string> Component;
+};
+
+// A command line phrasemill cannot follow. Topic is the command whose help
+// explains the right usage.
+class EUsageError : public std::runtime_error {
+public:
+    EUsageError(const std::string& Message, TCommand Topic) : std::runtime_error(Message), FTopic(Topic) {}
+    TCommand Topic() const { return FTopic; }
+
+private:
+    TCommand FTopic;
+};
+
+// Arguments without the program name. Throws EUsageError for an unknown
+// command or option, a wrong number of operands, --component where the
+// command takes none or without a value.
+TCommandLine ParseCommandLine(std::span<const std::string> Arguments);
+
+// The command's name as typed ("translate").
+std::string CommandName(TCommand Command);
+
+// What --help prints for Command (Help: the whole tool).
+const char* HelpText(TCommand Command);
+
+} // namespace phrasemill

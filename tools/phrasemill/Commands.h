@@ -1,0 +1,30 @@
+// The commands of phrasemill, each run on its operands.
+#pragma once
+
+#include "CommandLine.h"
+
+#include <ostream>
+#include <stdexcept>
+
+namespace phrasemill {
+
+constexpr int ExitSuccess = 0;
+// The dictionary or properties file to read does not exist.
+constexpr int ExitNoFileToRead = 1;
+// A wrong command line, input that is not what it should be, or a file that
+// cannot be written.
+constexpr int ExitFailure = 2;
+
+// An operation the tool refuses for the translator it was asked to change.
+class ERefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs Line's command (any but Help), printing its results on Out and the
+// note of a missing file to read on Err. Returns ExitSuccess or
+// ExitNoFileToRead; throws for anything else (rtl::Exception for files and
+// forms, ENoSuchTranslator, ERefused).
+int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
+
+} // namespace phrasemill

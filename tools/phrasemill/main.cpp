@@ -1,0 +1,46 @@
+// phrasemill: lists, shows and changes the translators of form files, and
+// converts form files between their two kinds. See CommandLine.cpp for its
+// usage.
+#include "CommandLine.h"
+#include "Commands.h"
+#include "TranslatorNodes.h"
+
+#include <rtl/SysUtils.h>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace phrasemill;
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    TCommandLine line;
+    try {
+        line = ParseCommandLine(arguments);
+    } catch (const EUsageError& error) {
+        const std::string topic = error.Topic() == TCommand::Help ? "--help" : "help " + CommandName(error.Topic());
+        std::cerr << "phrasemill: " << error.what() << "\nTry 'phrasemill " << topic << "'.\n";
+        return ExitFailure;
+    }
+    if (line.Command == TCommand::Help || line.WantsHelp) {
+        std::cout << HelpText(line.Command == TCommand::Help ? line.HelpTopic : line.Command);
+        return ExitSuccess;
+    }
+    try {
+        const int status = RunCommand(line, std::cout, std::cerr);
+        std::cout.flush();
+        return std::cout ? status : ExitFailure;
+    } catch (const rtl::Exception& error) {
+        std::cerr << "phrasemill: " << error.Message() << "\n";
+    } catch (const ENoSuchTranslator& error) {
+        std::cerr << "phrasemill: " << error.what() << "\n";
+    } catch (const ERefused& error) {
+        std::cerr << "phrasemill: " << error.what() << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "phrasemill: " << error.what() << "\n";
+    }
+    return ExitFailure;
+}
