@@ -12,37 +12,52 @@ namespace rtl {
 
 namespace {
 
+struct TRegisteredClass {
+    const TClassInfo* Info;
+    HINSTANCE Module;
+};
+
 // Registered descriptions, the most recent last. Modules register at load
 // time, possibly before this unit's own statics exist, so the list is built
 // on first use.
-std::vector<const TClassInfo*>& Registry() {
-    static std::vector<const TClassInfo*> Classes;
+std::vector<TRegisteredClass>& Registry() {
+    static std::vector<TRegisteredClass> Classes;
     return Classes;
 }
 
 } // namespace
 
-void RegisterClass(const TClassInfo& Info) {
+void RegisterClass(const TClassInfo& Info, HINSTANCE Module) {
     auto& classes = Registry();
-    if (std::find(classes.begin(), classes.end(), &Info) == classes.end())
-        classes.push_back(&Info);
+    const bool known = std::any_of(classes.begin(), classes.end(),
+                                   [&](const TRegisteredClass& Entry) { return Entry.Info == &Info; });
+    if (!known)
+        classes.push_back({&Info, Module});
 }
 
 void UnregisterClass(const TClassInfo& Info) {
     auto& classes = Registry();
-    classes.erase(std::remove(classes.begin(), classes.end(), &Info), classes.end());
+    classes.erase(std::remove_if(classes.begin(), classes.end(),
+                                 [&](const TRegisteredClass& Entry) { return Entry.Info == &Info; }),
+                  classes.end());
 }
 
-const TClassInfo* GetClass(std::string_view ClassName) {
+const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module) {
     const auto& classes = Registry();
-    for (auto it = classes.rbegin(); it != classes.rend(); ++it)
-        if (SameText((*it)->ClassName(), ClassName))
-            return *it;
-    return nullptr;
+    const TClassInfo* latest = nullptr;
+    for (auto it = classes.rbegin(); it != classes.rend(); ++it) {
+        if (!SameText(it->Info->ClassName(), ClassName))
+            continue;
+        if (it->Module == Module)
+            return it->Info;
+        if (latest == nullptr)
+            latest = it->Info;
+    }
+    return latest;
 }
 
-const TClassInfo& FindClass(std::string_view ClassName) {
-    if (const TClassInfo* info = GetClass(ClassName))
+const TClassInfo& FindClass(std::string_view ClassName, HINSTANCE Module) {
+    if (const TClassInfo* info = GetClass(ClassName, Module))
         return *info;
     throw EClassNotFound("Class " + std::string(ClassName) + " not found");
 }

@@ -53,9 +53,10 @@ void ObjectBinaryToText(TStream& Input, TStream& Output) { WriteTextForm(Output,
 
 void ObjectTextToBinary(TStream& Input, TStream& Output) { WriteBinaryForm(Output, ReadTextForm(Input)); }
 
-TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance) {
+TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance, HINSTANCE Module) {
     const TFormFile file = ReadFormFile(FileName);
     TReader reader(file.Root, FileName);
+    reader.SetClassModule(Module);
     return reader.ReadRootComponent(Instance, Application);
 }
 

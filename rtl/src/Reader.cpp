@@ -324,7 +324,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner) {
     FPosition = form.Position;
     std::unique_ptr<TComponent> created;
     if (Root == nullptr) {
-        const TClassInfo* info = GetClass(form.ClassName);
+        const TClassInfo* info = GetClass(form.ClassName, FClassModule);
         if (info == nullptr)
             throw EClassNotFound(DescribePosition(FSourceName, form.Position) + ": Class " + form.ClassName + " not found");
         if (!info->CanCreate())
@@ -401,7 +401,7 @@ TComponent* TReader::ReadComponent(const TFormObject& Node) {
         if (component == nullptr)
             Error("Ancestor for '" + Node.Name + "' not found");
     } else {
-        const TClassInfo* info = GetClass(Node.ClassName);
+        const TClassInfo* info = GetClass(Node.ClassName, FClassModule);
         if (info == nullptr)
             throw EClassNotFound(DescribePosition(FSourceName, Node.Position) + ": Class " + Node.ClassName + " not found");
         if (!info->CanCreate())

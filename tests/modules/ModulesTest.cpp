@@ -7,6 +7,7 @@
 #include <Pml/Interception.h>
 #include <Pml/Phrasemill.h>
 
+#include <rtl/ClassRegistry.h>
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
 
@@ -70,6 +71,7 @@ public:
         const int len = load(id, buffer, sizeof buffer);
         return std::string(buffer, static_cast<std::size_t>(len));
     }
+    void* Symbol(const char* name) const { return dlsym(handle, name); }
     std::string LoadRes(unsigned id) const
     {
         char buffer[256];
@@ -154,4 +156,15 @@ TEST(ModulesTest, PluginCanBeUnloadedAndLoadedAgain)
         EXPECT_EQ(plugin.LoadRes(IDS_CANCEL), "Annuler");
     }
     EXPECT_EQ(AppLoadStringA(IDS_CANCEL), "Cancel");
+}
+
+// Each module that holds the unit registers its own translator class; forms
+// a module loads get that module's class, whose translators work on that
+// module's strings, whichever module was loaded last.
+TEST(ModulesTest, EachModuleConstructsItsOwnTranslatorClass)
+{
+    Plugin plugin;
+    auto pluginFinds = reinterpret_cast<int (*)()>(plugin.Symbol("plugin_finds_its_own_translator_class"));
+    EXPECT_EQ(rtl::GetClass("TPhrasemill"), &Pml::TPhrasemill::StaticClassInfo());
+    EXPECT_EQ(pluginFinds(), 1);
 }

@@ -6,6 +6,7 @@
 #include <Pml/Interception.h>
 #include <Pml/Phrasemill.h>
 
+#include <rtl/ClassRegistry.h>
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
 
@@ -60,4 +61,9 @@ __attribute__((visibility("default"))) int plugin_armed()
     const Pml::TInterceptionStatus status = Pml::InterceptionStatus();
     return (status.LoadResStringArmed ? 1 : 0) | (status.LoadStringArmed ? 2 : 0) | (status.Error.empty() ? 0 : 4);
 }
+}
+
+extern "C" __attribute__((visibility("default"))) int plugin_finds_its_own_translator_class()
+{
+    return rtl::GetClass("TPhrasemill") == &Pml::TPhrasemill::StaticClassInfo() ? 1 : 0;
 }

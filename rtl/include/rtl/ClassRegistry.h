@@ -2,6 +2,7 @@
 // name a form file gives.
 #pragma once
 
+#include <rtl/Modules.h>
 #include <rtl/Streams.h>
 
 #include <string>
@@ -11,26 +12,34 @@ namespace rtl {
 
 class TClassInfo;
 
-// Adds Info under its class name. Registering the same description again
-// changes nothing. Registering a different description under a name already
-// taken hides the earlier one until the later is unregistered: every module
-// (the program and each plug-in) registers its own classes while it is
-// loaded, and the most recently loaded module's class wins.
-void RegisterClass(const TClassInfo& Info);
+// Adds Info under its class name, as a class of module Module (by default
+// the module whose code makes the call). Registering the same description
+// again changes nothing. Every module (the program and each plug-in)
+// registers its own classes while it is loaded, so one name may stand for
+// several descriptions: a lookup prefers the one of the module it is made
+// for, else the most recently registered.
+void RegisterClass(const TClassInfo& Info, HINSTANCE Module = ModuleHInstance());
 // Removes that description; one that is not registered changes nothing.
 void UnregisterClass(const TClassInfo& Info);
 
-// The registered class of that name (compared without case), or null.
-const TClassInfo* GetClass(std::string_view ClassName);
+// The registered class of that name (compared without case), or null: the
+// one module Module registered when there is one, else the most recently
+// registered. A translator class, for instance, is registered by every
+// module that holds the translator unit, and a form that module loads must
+// get that module's class, whose translators work on that module's strings.
+const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module = ModuleHInstance());
 // The same, but throws EClassNotFound ("Class TX not found") for an
 // unknown name.
-const TClassInfo& FindClass(std::string_view ClassName);
+const TClassInfo& FindClass(std::string_view ClassName, HINSTANCE Module = ModuleHInstance());
 
 // Keeps a class registered for as long as this object lives: a module holds
 // one as a static object for each class it offers to form files.
 class TClassRegistration {
 public:
-    explicit TClassRegistration(const TClassInfo& Info) : FInfo(Info) { RegisterClass(Info); }
+    // The module defaults to the one whose code constructs this object.
+    explicit TClassRegistration(const TClassInfo& Info, HINSTANCE Module = ModuleHInstance()) : FInfo(Info) {
+        RegisterClass(Info, Module);
+    }
     ~TClassRegistration() { UnregisterClass(FInfo); }
     TClassRegistration(const TClassRegistration&) = delete;
     TClassRegistration& operator=(const TClassRegistration&) = delete;

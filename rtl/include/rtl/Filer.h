@@ -8,6 +8,7 @@
 #pragma once
 
 #include <rtl/FormTree.h>
+#include <rtl/Modules.h>
 #include <rtl/Streams.h>
 
 #include <cstdint>
@@ -93,6 +94,9 @@ public:
     // Properties that an object does not have are skipped; with this set
     // false they fail with EReadError "... Unknown property X".
     void SetIgnoreUnknownProperties(bool Value) { FIgnoreUnknownProperties = Value; }
+    // The module whose registered classes construct the components (see
+    // GetClass); by default whichever registered a class last.
+    void SetClassModule(HINSTANCE Module) { FClassModule = Module; }
 
     // --- values, for DefineProperty handlers ---
     // The type of the next value; vaNull at the end of a list.
@@ -169,6 +173,7 @@ private:
     const TFormObject* FForm;
     std::string FSourceName;
     bool FIgnoreUnknownProperties = true;
+    HINSTANCE FClassModule = nullptr;
     TComponent* FLookupRoot = nullptr;
     std::vector<TFrame> FFrames;
     TSourcePosition FPosition;

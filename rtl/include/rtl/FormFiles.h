@@ -5,6 +5,7 @@
 #pragma once
 
 #include <rtl/FormTree.h>
+#include <rtl/Modules.h>
 #include <rtl/Streams.h>
 
 #include <string>
@@ -50,7 +51,10 @@ void ObjectTextToBinary(TStream& Input, TStream& Output);
 // Loads a form or data module from a form file of either kind. With
 // Instance null the root is constructed by its registered class, owned by
 // Application; otherwise Instance is filled. See TReader::ReadRootComponent.
-TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance = nullptr);
+// Components are constructed by the classes that module Module (by default
+// the caller's) registered, where it registered one of that name.
+TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance = nullptr,
+                                 HINSTANCE Module = ModuleHInstance());
 // Saves Instance with the components it writes as children.
 void WriteComponentResFile(const std::string& FileName, TComponent* Instance,
                            TFormFormat Format = TFormFormat::Binary);
