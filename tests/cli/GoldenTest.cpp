@@ -72,6 +72,7 @@ const std::vector<TGoldenRow>& Rows()
         {"binary", "list form.bin", 0, "list.out", "", {}},
         {"binary", "show form.bin", 0, "show.out", "", {}},
         {"binary", "translate form.bin de.dict", 0, nullptr, "", {{"form.bin", "form.translated.bin"}}},
+        {"binary", "translate form.bin same.dict", 0, nullptr, "", {}},
         {"binary", "save form.bin texts.txt", 0, nullptr, "", {{"texts.txt", "texts.txt"}}},
         {"binary", "convert form.bin form.txt", 0, nullptr, "", {{"form.txt", "form.txt"}}},
         // crlf: the standard layout; the translator is the last component of

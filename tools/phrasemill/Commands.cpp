@@ -76,11 +76,17 @@ int ChangeTable(const TCommandLine& Line, std::ostream& Err, Operation&& Read)
         throw ERefused(form.FileName() + ": " + live.DisplayName() + " keeps its table in the properties file " +
                        live.Translator().FileName() + "; " + CommandName(Line.Command) +
                        " changes only tables kept in the form, and only save writes properties files");
+    // Compared with the translator as read, not with the form's bytes, so
+    // that an operation that changes nothing leaves alone a form stored in
+    // other types or another layout than the writer's.
+    const rtl::TFormObject unchanged = live.WrittenInto(*node.Node);
     if (!Read(live.Translator(), Line.Operands[1])) {
         Err << "phrasemill: " << Line.Operands[1] << ": no such file; " << form.FileName() << " not written\n";
         return ExitNoFileToRead;
     }
-    form.Replace(node.Path, live.WrittenInto(*node.Node));
+    const rtl::TFormObject changed = live.WrittenInto(*node.Node);
+    if (!(changed == unchanged))
+        form.Replace(node.Path, changed);
     return ExitSuccess;
 }
 
