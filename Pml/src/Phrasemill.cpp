@@ -89,10 +89,10 @@ bool TPhrasemill::TranslateBuffer(char* Buffer, int& Len, int Capacity)
 {
     if (!FTranslate || !GlobalTranslation)
         return false;
-    int index = -1;
-    if (!FResStrings->SortFind(std::string_view(Buffer, std::strlen(Buffer)), index))
+    // Object mode: the original's slot, the index of its translation.
+    int k = 0;
+    if (!FResStrings->SortFind(std::string_view(Buffer, std::strlen(Buffer)), k))
         return false;
-    const auto k = static_cast<int>(rtl::ObjectToInt(FResStrings->ObjectAt(index)));
     const std::string_view translation = FTranslations->StringView(k);
     if (translation.empty() || Capacity < 1)
         return false;

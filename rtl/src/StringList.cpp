@@ -5,6 +5,7 @@
 #include <rtl/SysUtils.h>
 #include <rtl/TypInfo.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
@@ -164,13 +165,47 @@ const TClassInfo& TStringList::StaticClassInfo() {
     return Info;
 }
 
-TStringList::~TStringList() {
-    for (TItem& item : FItems)
-        FreeItem(item);
-}
+TStringList::~TStringList() { FreeTextBlocks(); }
 
 void TStringList::ThrowIndexError(int Index) {
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+}
+
+namespace {
+
+// Bytes of a text record: the length, the text, a zero byte, padded so that
+// the next record's length is aligned.
+constexpr std::size_t RecordSize(std::size_t Length) {
+    return (sizeof(std::uint32_t) + Length + 1 + 3) & ~std::size_t{3};
+}
+
+// New blocks take half the room the list already has, between these bounds
+// (a text that needs more gets a block of its own size): small lists stay
+// small, long ones make few blocks and leave little unused at the end.
+constexpr std::size_t MinTextBlock = 64;
+constexpr std::size_t MaxTextBlock = 16384;
+// Gaps are copied away only once they are this large, so that editing a
+// short list never copies its texts over and over.
+constexpr std::size_t MinGapToCompact = 4096;
+
+} // namespace
+
+TStringList::THeapText* TStringList::AllocateText(std::size_t Length) {
+    const std::size_t size = RecordSize(Length);
+    TTextBlock* block = FTextBlocks;
+    if (block == nullptr || block->Size - block->Used < size) {
+        const std::size_t room = std::max(size, std::clamp(FBlockBytes / 2, MinTextBlock, MaxTextBlock));
+        block = static_cast<TTextBlock*>(std::malloc(sizeof(TTextBlock) + room));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        *block = {FTextBlocks, room, 0};
+        FTextBlocks = block;
+        FBlockBytes += room;
+    }
+    auto* text = reinterpret_cast<THeapText*>(reinterpret_cast<char*>(block + 1) + block->Used);
+    block->Used += size;
+    FTextBytes += size;
+    return text;
 }
 
 TStringList::TItem TStringList::MakeItem(std::string_view S) {
@@ -181,11 +216,10 @@ TStringList::TItem TStringList::MakeItem(std::string_view S) {
         item.Rep = (static_cast<std::uintptr_t>(S.size()) << 1) | 1u;
         return item;
     }
-    // malloc's alignment keeps the address's low bit clear, which tells a
-    // heap item from an inline one.
-    auto* heap = static_cast<THeapText*>(std::malloc(offsetof(THeapText, Text) + S.size() + 1));
-    if (heap == nullptr)
-        throw std::bad_alloc();
+    // Records are aligned to four bytes, which keeps the address's low bit
+    // clear: that tells a heap item from an inline one. S may be a text of
+    // this list: new records never move the old ones.
+    THeapText* heap = AllocateText(S.size());
     heap->Length = static_cast<std::uint32_t>(S.size());
     char* text = heap->Text;
     std::memcpy(text, S.data(), S.size());
@@ -195,10 +229,51 @@ TStringList::TItem TStringList::MakeItem(std::string_view S) {
 }
 
 void TStringList::FreeItem(TItem& Item) {
-    if (!IsInline(Item))
-        std::free(reinterpret_cast<THeapText*>(Item.Rep));
+    if (!IsInline(Item)) {
+        const std::size_t size = RecordSize(reinterpret_cast<const THeapText*>(Item.Rep)->Length);
+        FTextBytes -= size;
+        FGapBytes += size;
+    }
     Item.Rep = 1;
     Item.Head = 0;
+}
+
+void TStringList::CompactTextsIfWasteful() {
+    if (FGapBytes < MinGapToCompact || FGapBytes <= FTextBytes)
+        return;
+    TTextBlock* block = nullptr;
+    if (FTextBytes > 0) {
+        block = static_cast<TTextBlock*>(std::malloc(sizeof(TTextBlock) + FTextBytes));
+        if (block == nullptr)
+            return; // the gaps stay until a later change finds memory
+        *block = {nullptr, FTextBytes, 0};
+        char* records = reinterpret_cast<char*>(block + 1);
+        for (TItem& item : FItems) {
+            if (IsInline(item))
+                continue;
+            const auto* old = reinterpret_cast<const THeapText*>(item.Rep);
+            const std::size_t size = RecordSize(old->Length);
+            std::memcpy(records + block->Used, old, size);
+            item.Rep = reinterpret_cast<std::uintptr_t>(records + block->Used);
+            block->Used += size;
+        }
+    }
+    const std::size_t textBytes = FTextBytes;
+    FreeTextBlocks();
+    FTextBlocks = block;
+    FBlockBytes = textBytes;
+    FTextBytes = textBytes;
+}
+
+void TStringList::FreeTextBlocks() {
+    while (FTextBlocks != nullptr) {
+        TTextBlock* next = FTextBlocks->Next;
+        std::free(FTextBlocks);
+        FTextBlocks = next;
+    }
+    FBlockBytes = 0;
+    FTextBytes = 0;
+    FGapBytes = 0;
 }
 
 void TStringList::Put(int Index, std::string_view S) {
@@ -208,6 +283,7 @@ void TStringList::Put(int Index, std::string_view S) {
     TItem replacement = MakeItem(S);
     FreeItem(item);
     item = replacement;
+    CompactTextsIfWasteful();
     Changed();
 }
 
@@ -251,15 +327,17 @@ void TStringList::Delete(int Index) {
     FItems.erase(FItems.begin() + Index);
     if (FHasObjects)
         FObjects.erase(FObjects.begin() + Index);
+    CompactTextsIfWasteful();
     Changed();
 }
 
 void TStringList::Clear() {
-    if (FItems.empty())
+    if (FItems.empty()) {
+        FreeTextBlocks(); // gaps too small to have been copied away
         return;
-    for (TItem& item : FItems)
-        FreeItem(item);
+    }
     FItems.clear();
+    FreeTextBlocks();
     FObjects.clear();
     FHasObjects = false;
     Changed();

@@ -9,7 +9,10 @@
 
 #include <rtl/StringList.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace Pml {
 
@@ -25,13 +28,72 @@ public:
     // read as an integer, of the equal item on a hit, or of a neighbour of S
     // in the order on a miss (which then means nothing). An empty list gives
     // 0 in both modes.
-    // At most about log2(Count) + 2 probes; most probes compare the stored
-    // eight-byte heads only.
+    // At most about log2(Count) + 2 probes. Once the list has been searched
+    // a while without changing, each probe compares eight bytes kept beside
+    // the item and starting where the bisection knows all candidates agree,
+    // so most probes never touch the item's text. Allocates nothing.
     bool SortFind(std::string_view S, int& Index) const;
 
     // Inserts S with AObject at its ordered place, or, when S is present,
     // only replaces that item's object.
     void SortInsert(std::string_view S, rtl::TObject* AObject);
+
+    // The string list's changes, which also retire the probe keys.
+    void Put(int Index, std::string_view S) override;
+    void InsertObject(int Index, std::string_view S, rtl::TObject* AObject) override;
+    void Delete(int Index) override;
+    void Clear() override;
+
+    // True while SortFind uses the probe keys: after enough searches of an
+    // unchanged, ordered list.
+    bool ProbeKeysReady() const { return FProbeKeysReady.load(std::memory_order_acquire); }
+
+private:
+    // What one probe of the bisection compares for an item: its bytes from
+    // Offset on, where Offset is the common prefix of the two items that
+    // enclose every key reaching this probe (each such key shares those
+    // bytes, so they decide nothing). Word holds the next eight bytes and
+    // Next the eight after them, zero-padded and big-endian, so that they
+    // compare as integers the way the bytes compare. Length is the item's.
+    struct TProbeKey {
+        std::uint64_t Word;
+        std::uint32_t Offset;
+        std::uint32_t Length;
+        std::uint64_t Next;
+    };
+    // What a search with the probe keys carries into CompareAfterWord.
+    struct TProbeSearch {
+        const char* Key; // S, followed by 16 zero bytes
+        std::size_t Length;
+        const TProbeKey* Keys;
+        bool Found;
+    };
+    // Longest S searched with the probe keys: S is copied, zero-padded, to a
+    // buffer on the stack first, so that every probe can read sixteen bytes
+    // at any offset up to its length.
+    static constexpr std::size_t MaxProbedLength = 1008;
+
+    bool SearchItems(std::string_view S, int& Index) const;
+    // Whether the item of Probe is less than the key of Search when their
+    // words are equal: Next, the lengths or the texts decide. Notes
+    // equality in Search.Found. Out of line, to keep the probes short.
+    [[gnu::noinline]] bool LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) const;
+    // The answer for the lower bound Position in the mode Index asks for.
+    bool Answer(std::size_t Position, bool Found, int& Index) const;
+    // Counts a search without probe keys and builds them when enough
+    // searches have found the list unchanged.
+    void NoteSearchWithoutProbeKeys() const;
+    void BuildProbeKeys() const;
+    // Drops the probe keys; called before every change of the strings.
+    // Reserves room for Items probe keys, so that building them later
+    // allocates nothing.
+    void RetireProbeKeys(std::size_t Items);
+
+    // Built by a search (const), hence mutable; the flag publishes them to
+    // concurrent searches, which meanwhile search the items.
+    mutable std::vector<TProbeKey> FProbeKeys;
+    mutable std::atomic<bool> FProbeKeysReady{false};
+    mutable std::atomic<std::uint32_t> FSearchesSinceChange{0};
 };
 
 } // namespace Pml

@@ -102,10 +102,15 @@ private:
 
 // The concrete string list. Items are kept in a compact form: the first
 // eight bytes of each string sit beside it in the item, so that ordered
-// searches (TSortList) decide most comparisons without touching the
-// string's heap block; strings of up to eight bytes need no heap block at
-// all. An item takes 16 bytes plus, for longer strings, one block of
-// length + 5 bytes. Object slots live in an array of their own that exists
+// searches decide most comparisons without touching the string's text;
+// strings of up to eight bytes need nothing else. Longer texts live in
+// blocks the list allocates for itself, one after another in the order they
+// were added (length, bytes and a zero byte, aligned to four bytes), so
+// neighbouring items' texts share cache lines and no text pays for a heap
+// block of its own. Deleted or replaced texts leave gaps; once the gaps
+// outweigh the texts still in use, the texts are copied together again in
+// list order. An item takes 16 bytes plus, for a longer string, length + 5
+// to 8 bytes of text. Object slots live in an array of their own that exists
 // only once a slot is set (8 bytes an item then), so a list of plain texts
 // pays nothing for them. The arrays grow by a quarter, not by doubling, to
 // keep the unused room small in long lists.
@@ -129,7 +134,9 @@ public:
     void Clear() override;
     int IndexOf(std::string_view S) const override;
 
-    // Item I's text without a copy; valid until the item changes.
+    // Item I's text without a copy; valid until the list changes (adding
+    // items moves no text, but deleting or replacing one may move the
+    // others').
     std::string_view StringView(int Index) const {
         CheckIndex(Index);
         return View(FItems[static_cast<std::size_t>(Index)]);
@@ -149,7 +156,7 @@ protected:
     // One item. Head holds the first eight bytes of the string in memory
     // order, zero-padded. Rep is either (length << 1) | 1 for a string of at
     // most eight bytes, which then lives in Head alone, or the address of a
-    // THeapText holding the whole string.
+    // THeapText holding the whole string in one of the list's text blocks.
     struct THeapText {
         std::uint32_t Length;
         char Text[1]; // Length bytes and a zero byte
@@ -186,8 +193,23 @@ protected:
     TObject* const* ObjectSlots() const { return FHasObjects ? FObjects.data() : nullptr; }
 
 private:
-    static TItem MakeItem(std::string_view S);
-    static void FreeItem(TItem& Item);
+    // A block of heap texts; the records follow the header.
+    struct TTextBlock {
+        TTextBlock* Next; // the block filled before this one
+        std::size_t Size; // bytes for records
+        std::size_t Used;
+    };
+
+    TItem MakeItem(std::string_view S);
+    // Gives up the item's text, which leaves a gap in its block.
+    void FreeItem(TItem& Item);
+    // Room for a text record of Length bytes in the newest block, or in a
+    // new one.
+    THeapText* AllocateText(std::size_t Length);
+    // Copies the texts in use together, in list order, once gaps outweigh
+    // them; only after a text was given up.
+    void CompactTextsIfWasteful();
+    void FreeTextBlocks();
     // Makes room for one more item (and slot) before an insertion.
     void Grow();
     // Gives every item its slot (nil) once the first non-nil slot is set.
@@ -196,6 +218,10 @@ private:
     std::vector<TItem> FItems;
     std::vector<TObject*> FObjects; // one slot per item while FHasObjects
     bool FHasObjects = false;
+    TTextBlock* FTextBlocks = nullptr; // the newest first
+    std::size_t FBlockBytes = 0;       // record room of all blocks
+    std::size_t FTextBytes = 0;        // bytes of the records in use
+    std::size_t FGapBytes = 0;         // bytes of records given up
 };
 
 } // namespace rtl
