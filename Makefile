@@ -62,7 +62,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPML_WERROR=$(WERROR) \
 	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
-	bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
+	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

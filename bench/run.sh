@@ -3,12 +3,16 @@
 #   1. the timed lookups (Google Benchmark, medians of repeated runs), their
 #      table and the time ratios against gettext and QTranslator;
 #   2. instructions per lookup, counted by callgrind;
-#   3. heap bytes per translation-table entry.
+#   3. heap bytes per translation-table entry;
+#   4. the translation files' operations at 1,000 to 1,000,000 entries
+#      against msgmerge and msgfmt (pmlfilebench, beside PMLBENCH).
 #
 # Usage: bench/run.sh PMLBENCH [benchmark flags...]
 #   e.g. bench/run.sh build-bench/bench/pmlbench --benchmark_filter=/10000
 # COUNT_LOOKUPS (default 10000) sets how many lookups of each kind
 # callgrind counts. The JSON of the timed run is kept beside PMLBENCH.
+# FILEBENCH_ARGS passes flags to pmlfilebench, e.g. "--runs 5" or
+# "--sizes 1000,10000,100000 --gettext-sizes 10000,100000".
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
@@ -51,5 +55,10 @@ echo "== Heap per translation-table entry"
 "$pmlbench" --memory | tee "$work/memory.txt"
 
 echo
+# Word splitting of FILEBENCH_ARGS is wanted: it holds several flags.
+# shellcheck disable=SC2086
+"$(dirname "$pmlbench")/pmlfilebench" ${FILEBENCH_ARGS:-} | tee "$work/files.txt"
+
+echo
 echo "== Targets"
-grep -h '^target' "$work/timed.txt" "$work/count-target.txt" "$work/memory.txt"
+grep -h '^target' "$work/timed.txt" "$work/count-target.txt" "$work/memory.txt" "$work/files.txt"
