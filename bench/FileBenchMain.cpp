@@ -12,6 +12,7 @@
 #include "TempDir.h"
 
 #include <Pml/Phrasemill.h>
+#include <sys/resource.h>
 #include <rtl/Component.h>
 #include <rtl/Files.h>
 
@@ -75,17 +76,39 @@ double Median(std::vector<double> Values)
     return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
 }
 
-// Median milliseconds of Runs calls of Timed, each after an untimed Prepare.
-double MedianMs(int Runs, const std::function<void()>& Prepare, const std::function<void()>& Timed)
+// Wall time is what the targets ask for; on a loaded machine it mostly
+// measures the wait for a CPU, so growth is judged on CPU time, which
+// counts this process and the tools it waited for alike.
+struct TTiming {
+    double Wall = 0; // ms
+    double Cpu = 0;  // ms, user and system
+};
+
+double CpuMs()
 {
-    std::vector<double> times;
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+            total += static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+// Medians of Runs calls of Timed, each after an untimed Prepare.
+TTiming Measure(int Runs, const std::function<void()>& Prepare, const std::function<void()>& Timed)
+{
+    std::vector<double> walls, cpus;
     for (int run = 0; run < Runs; ++run) {
         Prepare();
+        const double cpuStart = CpuMs();
         const auto start = std::chrono::steady_clock::now();
         Timed();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpus.push_back(CpuMs() - cpuStart);
     }
-    return Median(times);
+    return {Median(walls), Median(cpus)};
 }
 
 // A form named TableOwner with a translator of TableLocale; the form frees
@@ -113,7 +136,7 @@ struct TTableForm {
     }
 };
 
-using TTimes = std::map<std::string, double>; // operation -> ms
+using TTimes = std::map<std::string, TTiming>; // by operation
 
 TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGettext, int Runs,
                    const std::string& Dir)
@@ -127,16 +150,16 @@ TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGe
     {
         TTableForm table;
         table.Fill(Strings, Entries, true);
-        times["SaveTo"] = MedianMs(
+        times["SaveTo"] = Measure(
             Runs, [&] { WriteBytes(properties, workload.Properties); }, [&] { table.Translator->SaveTo(properties); });
-        times["TranslateTo"] = MedianMs(
+        times["TranslateTo"] = Measure(
             Runs, [&] { WriteBytes(dictionary, workload.Dictionary); },
             [&] { table.Translator->TranslateTo(dictionary); });
     }
     {
         // The file the last save left: the table's 2N lines and the N others.
         std::unique_ptr<TTableForm> table;
-        times["LoadFrom"] = MedianMs(
+        times["LoadFrom"] = Measure(
             Runs, [&] { table = std::make_unique<TTableForm>(); },
             [&] {
                 if (!table->Translator->LoadFrom(properties))
@@ -148,7 +171,7 @@ TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGe
         // N / 2 strangers.
         TTableForm table;
         table.Fill(Strings, Entries, false);
-        times["TranslateFrom"] = MedianMs(Runs, nothing, [&] {
+        times["TranslateFrom"] = Measure(Runs, nothing, [&] {
             if (!table.Translator->TranslateFrom(dictionary))
                 throw std::runtime_error("TranslateFrom found no file");
         });
@@ -160,22 +183,24 @@ TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGe
         WriteBytes(oldCatalog, workload.OldCatalog);
         WriteBytes(templ, workload.Template);
         WriteBytes(translated, workload.TranslatedCatalog);
-        times["msgmerge"] = MedianMs(Runs, nothing, [&] {
+        times["msgmerge"] = Measure(Runs, nothing, [&] {
             RunTool({PMLBENCH_MSGMERGE, "--quiet", "--no-fuzzy-matching", "-o", Dir + "/merged.po", oldCatalog, templ});
         });
         times["msgfmt"] =
-            MedianMs(Runs, nothing, [&] { RunTool({PMLBENCH_MSGFMT, "-o", Dir + "/table.mo", translated}); });
+            Measure(Runs, nothing, [&] { RunTool({PMLBENCH_MSGFMT, "-o", Dir + "/table.mo", translated}); });
     }
     return times;
 }
 
-std::string Cell(const TTimes& Times, const char* Operation, double Scale = 1.0, int Precision = 1)
+using TPart = double TTiming::*;
+
+std::string Cell(const TTimes& Times, const char* Operation, TPart Part, double Scale = 1.0, int Precision = 1)
 {
     const auto found = Times.find(Operation);
     if (found == Times.end())
         return "-";
     char text[32];
-    std::snprintf(text, sizeof text, "%.*f", Precision, found->second * Scale);
+    std::snprintf(text, sizeof text, "%.*f", Precision, found->second.*Part * Scale);
     return text;
 }
 
@@ -189,25 +214,27 @@ std::string LoadAverage()
 
 void PrintTables(const std::vector<std::size_t>& Sizes, const std::map<std::size_t, TTimes>& Results)
 {
-    std::printf("%10s", "entries");
-    for (const char* operation : Operations)
-        std::printf(" %14s", operation);
-    std::printf("\n");
-    for (const std::size_t size : Sizes) {
-        std::printf("%10zu", size);
+    for (const auto& [title, part] : {std::pair{"wall ms", &TTiming::Wall}, std::pair{"CPU ms", &TTiming::Cpu}}) {
+        std::printf("\n== %s\n%10s", title, "entries");
         for (const char* operation : Operations)
-            std::printf(" %14s", Cell(Results.at(size), operation).c_str());
+            std::printf(" %14s", operation);
         std::printf("\n");
+        for (const std::size_t size : Sizes) {
+            std::printf("%10zu", size);
+            for (const char* operation : Operations)
+                std::printf(" %14s", Cell(Results.at(size), operation, part).c_str());
+            std::printf("\n");
+        }
     }
 
-    std::printf("\n== Time per entry (us)\n%10s", "entries");
+    std::printf("\n== CPU time per entry (us)\n%10s", "entries");
     for (const char* operation : Operations)
         std::printf(" %14s", operation);
     std::printf("\n");
     for (const std::size_t size : Sizes) {
         std::printf("%10zu", size);
         for (const char* operation : Operations)
-            std::printf(" %14s", Cell(Results.at(size), operation, 1000.0 / static_cast<double>(size), 3).c_str());
+            std::printf(" %14s", Cell(Results.at(size), operation, &TTiming::Cpu, 1000.0 / static_cast<double>(size), 3).c_str());
         std::printf("\n");
     }
 }
@@ -216,7 +243,7 @@ void PrintTables(const std::vector<std::size_t>& Sizes, const std::map<std::size
 // returns the verdict lines.
 std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, const std::map<std::size_t, TTimes>& Results)
 {
-    std::printf("\n== Growth: time at the larger size / time at the smaller (n log n predicts the first column)\n");
+    std::printf("\n== Growth: CPU time at the larger size / at the smaller (n log n predicts the first column)\n");
     std::printf("%22s %8s", "step", "nlogn");
     for (int i = 0; i < 4; ++i)
         std::printf(" %14s", Operations[i]);
@@ -226,7 +253,7 @@ std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, cons
         const double a = static_cast<double>(Sizes[i - 1]), b = static_cast<double>(Sizes[i]);
         std::printf("%10zu -> %8zu %8.1f", Sizes[i - 1], Sizes[i], b * std::log(b) / (a * std::log(a)));
         for (int k = 0; k < 4; ++k) {
-            const double ratio = Results.at(Sizes[i]).at(Operations[k]) / Results.at(Sizes[i - 1]).at(Operations[k]);
+            const double ratio = Results.at(Sizes[i]).at(Operations[k]).Cpu / Results.at(Sizes[i - 1]).at(Operations[k]).Cpu;
             // Scaled to a tenfold step so steps of other sizes compare.
             const double perTenfold = std::pow(ratio, 1.0 / std::log10(b / a));
             worst[Operations[k]] = std::max(worst[Operations[k]], perTenfold);
@@ -250,10 +277,11 @@ std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, cons
 
 std::string Target(const TTimes& Times, const char* Ours, const char* Theirs)
 {
-    const double ours = Times.at(Ours), theirs = Times.at(Theirs);
-    char line[200];
-    std::snprintf(line, sizeof line, "target %s / %s at %zu: %.1f ms / %.1f ms = %.3f (< 1)  %s", Ours, Theirs,
-                  TargetSize, ours, theirs, ours / theirs, ours < theirs ? "PASS" : "FAIL");
+    const TTiming ours = Times.at(Ours), theirs = Times.at(Theirs);
+    char line[240];
+    std::snprintf(line, sizeof line, "target %s / %s at %zu: wall %.1f ms / %.1f ms = %.3f (< 1)  %s  (CPU %.3f)", Ours,
+                  Theirs, TargetSize, ours.Wall, theirs.Wall, ours.Wall / theirs.Wall,
+                  ours.Wall < theirs.Wall ? "PASS" : "FAIL", ours.Cpu / theirs.Cpu);
     return line;
 }
 
@@ -284,7 +312,7 @@ int main(int argc, char** argv)
         const TFileStrings strings(options.Sizes.back());
         const TTempDir dir;
         std::map<std::size_t, TTimes> results;
-        std::printf("== Translation files: median wall ms of %d runs (%d at %zu and more), load average %s\n",
+        std::printf("== Translation files: medians of %d runs (%d at %zu and more), load average %s\n",
                     options.Runs, options.LargeRuns, LargeSize, LoadAverage().c_str());
         std::fflush(stdout);
         for (const std::size_t size : options.Sizes) {
