@@ -1,0 +1,11 @@
+#include "ArmedInterception.h"
+
+#include <Pml/Phrasemill.h>
+
+namespace pmlfuzz {
+
+void KeepInterceptionArmed() {
+    static const Pml::TPhrasemill Resident(nullptr);
+}
+
+} // namespace pmlfuzz
