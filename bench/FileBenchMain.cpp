@@ -44,10 +44,12 @@ struct TOptions {
 
 constexpr std::size_t LargeSize = 1'000'000;
 constexpr std::size_t TargetSize = 100'000;
-// A step of ten times the entries multiplies n log n work by 11.5 to 13.3
-// and quadratic work by 100; the bound leaves room for cache effects and
-// the noise of a loaded machine while still catching a quadratic step.
-constexpr double GrowthBound = 25.0;
+// From the smallest size to the largest, n log n work per entry grows by
+// log(largest) / log(smallest) (2 from 1,000 to 1,000,000) and quadratic
+// work per entry by largest / smallest (1,000). The bound allows four times
+// the n log n figure: the step where the table stops fitting in the caches
+// (10,000 to 100,000) alone costs about twice.
+constexpr double GrowthAllowance = 4.0;
 
 const char* const Operations[] = {"SaveTo", "LoadFrom", "TranslateTo", "TranslateFrom", "msgmerge", "msgfmt"};
 
@@ -248,15 +250,12 @@ std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, cons
     for (int i = 0; i < 4; ++i)
         std::printf(" %14s", Operations[i]);
     std::printf("\n");
-    std::map<std::string, double> worst;
+
     for (std::size_t i = 1; i < Sizes.size(); ++i) {
         const double a = static_cast<double>(Sizes[i - 1]), b = static_cast<double>(Sizes[i]);
         std::printf("%10zu -> %8zu %8.1f", Sizes[i - 1], Sizes[i], b * std::log(b) / (a * std::log(a)));
         for (int k = 0; k < 4; ++k) {
             const double ratio = Results.at(Sizes[i]).at(Operations[k]).Cpu / Results.at(Sizes[i - 1]).at(Operations[k]).Cpu;
-            // Scaled to a tenfold step so steps of other sizes compare.
-            const double perTenfold = std::pow(ratio, 1.0 / std::log10(b / a));
-            worst[Operations[k]] = std::max(worst[Operations[k]], perTenfold);
             std::printf(" %14.1f", ratio);
         }
         std::printf("\n");
@@ -264,12 +263,16 @@ std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, cons
     std::vector<std::string> verdicts;
     if (Sizes.size() < 2)
         return verdicts;
+    const double small = static_cast<double>(Sizes.front()), large = static_cast<double>(Sizes.back());
+    const double nLogN = std::log(large) / std::log(small);
     for (int k = 0; k < 4; ++k) {
-        char line[200];
+        const double perEntry = (Results.at(Sizes.back()).at(Operations[k]).Cpu / large) /
+                                (Results.at(Sizes.front()).at(Operations[k]).Cpu / small);
+        char line[240];
         std::snprintf(line, sizeof line,
-                      "target growth %-13s %zu..%zu: worst tenfold step x%.1f (n log n ~12, n^2 100; < %.0f)  %s",
-                      Operations[k], Sizes.front(), Sizes.back(), worst[Operations[k]], GrowthBound,
-                      worst[Operations[k]] < GrowthBound ? "PASS" : "FAIL");
+                      "target growth %-13s %zu..%zu: CPU per entry x%.2f (n log n x%.1f, n^2 x%.0f; < x%.1f)  %s",
+                      Operations[k], Sizes.front(), Sizes.back(), perEntry, nLogN, large / small,
+                      GrowthAllowance * nLogN, perEntry < GrowthAllowance * nLogN ? "PASS" : "FAIL");
         verdicts.push_back(line);
     }
     return verdicts;
