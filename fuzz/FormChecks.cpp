@@ -69,14 +69,13 @@ std::string WriteLive(rtl::TComponent& Root) {
 } // namespace
 
 std::optional<std::string> CheckBinaryTextRoundTrip(const std::string& Binary) {
-    std::string text;
+    std::string binary;
     try {
-        text = BinaryToText(Binary);
+        binary = TextToBinary(BinaryToText(Binary));
     } catch (const rtl::EWriteError&) {
         return std::nullopt;
     }
-    std::string binary = TextToBinary(text);
-    RequireSame(text, BinaryToText(binary), "binary -> text -> binary -> text gives the first text again");
+    RequireSame(binary, TextToBinary(BinaryToText(binary)), "binary -> text -> binary gives the same binary");
     return binary;
 }
 

@@ -8,11 +8,11 @@
 
 namespace pmlfuzz {
 
-// Converts a binary form to text, the text to binary, and that binary to
-// text again: the two texts must be equal, since a text written from a
-// binary already holds only what text can tell apart. Returns the binary
-// the text gave, or nothing when the binary holds what text cannot
-// express (an infinite float, a name that is no identifier: EWriteError).
+// Converts a binary form to text and back, which stores every value as the
+// writer does (FormFiles.h lists what text cannot tell apart), and does it
+// once more: the second round must give the binary of the first. Returns
+// that binary, or nothing when Binary holds what text cannot express (an
+// infinite float, a name that is no identifier: EWriteError).
 std::optional<std::string> CheckBinaryTextRoundTrip(const std::string& Binary);
 
 // Reads Form into live components of the registered classes (forms, data

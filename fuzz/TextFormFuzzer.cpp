@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         return 0;
     }
 
-    // The binary the text gives holds values as the writer stores them, so
-    // binary -> text -> binary gives it back byte for byte.
+    // The binary the text gives already holds every value as the writer
+    // stores it, so binary -> text -> binary gives it back byte for byte.
     std::string binary;
     try {
         rtl::TMemoryStream in(input);

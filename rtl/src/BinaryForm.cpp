@@ -271,7 +271,9 @@ private:
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
         if (Object.Flags > 0x0F)
             Fail(where, "invalid filer flags " + std::to_string(Object.Flags));
-        if (Object.Flags != 0) {
+        // Without a prefix, the length byte of an empty class name would read
+        // as the end of the parent's children.
+        if (Object.Flags != 0 || Object.ClassName.empty()) {
             Byte(static_cast<std::uint8_t>(0xF0 | Object.Flags));
             if ((Object.Flags & ffChildPos) != 0) {
                 const TValueType type = Object.ChildPosType == vaNull ? TFormValue::FromInteger(Object.ChildPos).Type

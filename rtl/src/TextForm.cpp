@@ -4,10 +4,14 @@
 #include "Identifiers.h"
 #include "Utf16.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <initializer_list>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace rtl {
 
@@ -15,6 +19,20 @@ namespace {
 
 // Lists and collections nest at most this deep.
 constexpr int MaxNesting = 256;
+
+// libstdc++ reads a long double through strtold and calls every subnormal
+// result out of range, though the writer gives a subnormal extended its
+// shortest text like any other value. strtold itself rounds them right; the
+// C locale keeps the decimal point a '.'. Zero when Text is no subnormal
+// (an underflow to zero, an overflow).
+long double ParseSubnormalExtended(const std::string& Text) {
+    static const locale_t CLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    char* end = nullptr;
+    const long double value = ::strtold_l(Text.c_str(), &end, CLocale);
+    if (end != Text.c_str() + Text.size() || std::fpclassify(value) != FP_SUBNORMAL)
+        return 0;
+    return value;
+}
 
 // ------------------------------------------------------------------ reading
 
@@ -397,6 +415,11 @@ private:
     TFloat ParseFloat(const std::string& Text) const {
         TFloat value = 0;
         const auto result = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+        if constexpr (std::is_same_v<TFloat, long double>) {
+            if (result.ec == std::errc::result_out_of_range && result.ptr == Text.data() + Text.size())
+                if (const long double subnormal = ParseSubnormalExtended(Text); subnormal != 0)
+                    return subnormal;
+        }
         if (result.ec != std::errc() || result.ptr != Text.data() + Text.size())
             Fail("Invalid float " + Text);
         return value;
