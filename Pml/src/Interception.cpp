@@ -1,12 +1,16 @@
 #include <Pml/ImportSlots.h>
 #include <Pml/Interception.h>
 #include <Pml/Phrasemill.h>
+#include <Pml/SortList.h>
 
 #include <rtl/ToolServices.h>
 #include <rtl/WinApi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace Pml {
 
@@ -117,12 +121,58 @@ struct TClearSettingResStr {
     ~TClearSettingResStr() { SettingResStr = false; }
 };
 
-int OfferToTranslators(char* Buffer, int Len, int Capacity)
+// Room for the text a string load brings: the largest buffer the loads
+// hand to the translators, plus the zero bytes their lookups read past its
+// end.
+constexpr int LoadedTextSize = ResStringBufferSize;
+constexpr int KeyPadding = 16;
+
+// Offers the Length bytes at Key (followed by KeyPadding zero bytes) to the
+// live translators, newest first, as TPhrasemill::TranslateBuffer does: the
+// first translator that is on and holds a non-empty translation writes it,
+// cut to Capacity - 1 bytes, with a zero byte into Buffer, and its length is
+// returned; -1 when none does.
+[[gnu::always_inline]] inline int TranslateLoaded(const char* Key, std::size_t Length, char* Buffer, int Capacity)
 {
-    for (PResComponent node = ResComponentList; node != nullptr; node = node->Next)
-        if (node->Translator->TranslateBuffer(Buffer, Len, Capacity))
-            break;
-    return Len;
+    if (!GlobalTranslation || Capacity < 1)
+        return -1;
+    for (PResComponent node = ResComponentList; node != nullptr; node = node->Next) {
+        const TPhrasemill& translator = *node->Translator;
+        if (!translator.Translate())
+            continue;
+        // A translator's originals are its TSortList, their object slots the
+        // indexes of the translations.
+        int k = 0;
+        if (!static_cast<const TSortList*>(translator.ResStrings())->SortFindPadded(Key, Length, k))
+            continue;
+        const std::string_view translation = static_cast<const rtl::TStringList*>(translator.Translations())->StringView(k);
+        if (translation.empty())
+            continue;
+        const std::size_t length = std::min(translation.size(), static_cast<std::size_t>(Capacity) - 1);
+        std::memcpy(Buffer, translation.data(), length);
+        Buffer[length] = '\0';
+        return static_cast<int>(length);
+    }
+    return -1;
+}
+
+// Offers the Len bytes loaded into Loaded (whose size leaves room for
+// KeyPadding bytes after the zero byte that ends them) to the translators;
+// the text they look up ends at the first zero byte. Returns the length of
+// the translation written to Buffer, or -1.
+[[gnu::always_inline]] inline int TranslateLoadedText(char* Loaded, int Len, char* Buffer, int Capacity)
+{
+    const std::size_t length = std::strlen(Loaded);
+    if (length == static_cast<std::size_t>(Len)) {
+        std::memset(Loaded + length, 0, KeyPadding);
+        return TranslateLoaded(Loaded, length, Buffer, Capacity);
+    }
+    // A zero byte inside the text: the bytes after it stay, so the key gets
+    // a padded copy of its own.
+    char key[LoadedTextSize + KeyPadding];
+    std::memcpy(key, Loaded, length);
+    std::memset(key + length, 0, KeyPadding);
+    return TranslateLoaded(key, length, Buffer, Capacity);
 }
 
 } // namespace
@@ -140,7 +190,7 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
         result = reinterpret_cast<const char*>(ResStringRec->Identifier);
         return result;
     }
-    char buffer[ResStringBufferSize];
+    char buffer[ResStringBufferSize + KeyPadding];
     const rtl::HINSTANCE module = rtl::FindResourceHInstance(*ResStringRec->Module);
     const auto identifier = static_cast<rtl::UINT>(ResStringRec->Identifier);
     int len;
@@ -155,17 +205,41 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
                                        : LoadStringA(module, identifier, buffer, ResStringBufferSize);
     }
     if (len > 0) {
-        len = OfferToTranslators(buffer, len, ResStringBufferSize);
-        result.assign(buffer, static_cast<std::size_t>(len));
+        const int translated = TranslateLoadedText(buffer, len, buffer, ResStringBufferSize);
+        result.assign(buffer, static_cast<std::size_t>(translated >= 0 ? translated : len));
     }
     return result;
 }
 
 int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
 {
-    int len = OrgLoadString(Instance, Identifier & 0xFFFFu, Buffer, BufferMax);
-    if (len > 0)
-        len = OfferToTranslators(Buffer, len, BufferMax);
+    Identifier &= 0xFFFFu;
+    // The text is loaded into a buffer of this unit's, where the lookups
+    // may read past its end, and reaches the caller's only when no
+    // translator replaces it. A larger buffer of the caller's gets the same
+    // text as long as it fits this one.
+    char loaded[LoadedTextSize + KeyPadding];
+    const int capacity = std::min(BufferMax, LoadedTextSize);
+    if (Buffer == nullptr || capacity < 1)
+        return OrgLoadString(Instance, Identifier, Buffer, BufferMax);
+    const int len = OrgLoadString(Instance, Identifier, loaded, capacity);
+    if (len <= 0) {
+        Buffer[0] = '\0';
+        return len;
+    }
+    if (len == capacity - 1 && BufferMax > capacity) {
+        // Perhaps cut short here: the caller's buffer takes the whole text.
+        char* whole = Buffer;
+        const int wholeLen = OrgLoadString(Instance, Identifier, whole, BufferMax);
+        std::string key(whole, static_cast<std::size_t>(wholeLen));
+        key.append(KeyPadding, '\0');
+        const int translated = TranslateLoadedText(key.data(), wholeLen, Buffer, BufferMax);
+        return translated >= 0 ? translated : wholeLen;
+    }
+    const int translated = TranslateLoadedText(loaded, len, Buffer, BufferMax);
+    if (translated >= 0)
+        return translated;
+    std::memcpy(Buffer, loaded, static_cast<std::size_t>(len) + 1);
     return len;
 }
 

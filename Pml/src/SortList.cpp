@@ -102,52 +102,52 @@ inline std::size_t RunWidth(std::size_t Count)
 
 bool TSortList::SortFind(std::string_view S, int& Index) const
 {
-    if (!FProbeKeysReady.load(std::memory_order_acquire) || S.size() > MaxProbedLength) [[unlikely]] {
+    if (!FProbeKeysReady.load(std::memory_order_acquire) || S.size() > MaxCopiedKey) [[unlikely]] {
         NoteSearchWithoutProbeKeys();
         return SearchItems(S, Index);
     }
-    const std::size_t count = static_cast<std::size_t>(TStringList::Count());
-    if (count == 0) {
-        Index = 0;
-        return false;
-    }
-    // Every probe reads sixteen bytes of S at its offset, which never lies
-    // beyond the end of S: S shares that many bytes with the items that
-    // enclose it.
-    char key[MaxProbedLength + 16];
+    char key[MaxCopiedKey + 16];
     if (!S.empty())
         std::memcpy(key, S.data(), S.size());
     std::memset(key + S.size(), 0, 16);
-    TProbeSearch search{key, S.size(), FProbeKeys.data(), false};
+    return SortFindPadded(key, S.size(), Index);
+}
 
-    // Moves Low up by Step when the item Step - 1 above it is less than S.
+bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) const
+{
+    if (!FProbeKeysReady.load(std::memory_order_acquire)) [[unlikely]] {
+        NoteSearchWithoutProbeKeys();
+        return SearchItems(std::string_view(Key, Length), Index);
+    }
+    TProbeSearch search{Key, Length, FProbeKeys.data(), false};
+    // Every probe reads sixteen bytes of the key at its offset, which never
+    // lies beyond the key's end: the key shares that many bytes with the
+    // items that enclose it.
+    //
+    // Moves Low up to Above when the item of Probe is less than the key.
     // Unequal words decide with a conditional move, not a branch: the
     // outcome is a coin toss the processor cannot predict. Equal words (the
-    // item and S agree on eight more bytes, or end there) leave it to the
-    // rest, out of line.
+    // item and the key agree on eight more bytes, or end there) leave it to
+    // the rest, out of line.
     const TProbeKey* low = search.Keys;
-    auto halve = [&](std::size_t Step) {
-        const std::uint64_t word = LoadBigEndian<std::uint64_t>(key + low[Step - 1].Offset);
-        if (MoveIfBelow(low[Step - 1].Word, word, low + Step, low)) [[unlikely]] {
+    auto probe = [&](const TProbeKey* Probe, const TProbeKey* Above) {
+        const std::uint64_t word = LoadBigEndian<std::uint64_t>(Key + Probe->Offset);
+        if (MoveIfBelow(Probe->Word, word, Above, low)) [[unlikely]] {
             // Equal words left Low where it was.
-            if (LessAfterWord(low[Step - 1], search))
-                low += Step;
+            if (LessAfterWord(*Probe, search))
+                low = Above;
         }
     };
-    // The first probe splits Count items into two runs of Width items.
-    const std::size_t width = RunWidth(count);
-    if (width != count) {
-        low += count - width - 1;
-        halve(1);
-        if (low != search.Keys + (count - width))
-            low = search.Keys;
-    }
-    // Straight-line probes with constant steps, entered at the first one
-    // the run's width needs.
-    switch (std::countr_one(width)) {
+    // The first probe splits the list into two runs of 2^Levels - 1 items;
+    // then straight-line probes with constant steps, entered at the first
+    // one the runs need.
+    const std::size_t split = FProbeSplit;
+    if (split < FProbeKeys.size())
+        probe(low + split, low + split + 1);
+    switch (FProbeLevels) {
 #define PML_HALVE(Level)                                                                                              \
     case Level + 1:                                                                                                    \
-        halve(std::size_t{1} << Level);                                                                                \
+        probe(low + ((std::size_t{1} << Level) - 1), low + (std::size_t{1} << Level));                                 \
         [[fallthrough]];
         PML_HALVE(30) PML_HALVE(29) PML_HALVE(28) PML_HALVE(27) PML_HALVE(26) PML_HALVE(25) PML_HALVE(24)
         PML_HALVE(23) PML_HALVE(22) PML_HALVE(21) PML_HALVE(20) PML_HALVE(19) PML_HALVE(18) PML_HALVE(17)
@@ -158,16 +158,18 @@ bool TSortList::SortFind(std::string_view S, int& Index) const
     default:
         break;
     }
-    // The lower bound, when it is an item, was probed and not less than S:
-    // Found tells whether it equals S.
+    // The lower bound, when it is an item, was probed and not less than the
+    // key: Found tells whether it equals the key.
     return Answer(static_cast<std::size_t>(low - search.Keys), search.Found, Index);
 }
 
 bool TSortList::LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) const
 {
-    const std::uint64_t next = LoadBigEndian<std::uint64_t>(Search.Key + Probe.Offset + 8);
-    if (Probe.Next != next)
-        return Probe.Next < next;
+    const std::size_t position = static_cast<std::size_t>(&Probe - Search.Keys);
+    const std::uint64_t itemNext = FProbeNext[position];
+    const std::uint64_t keyNext = LoadBigEndian<std::uint64_t>(Search.Key + Probe.Offset + 8);
+    if (itemNext != keyNext)
+        return itemNext < keyNext;
     // Both agree on sixteen bytes from Offset, zero-padded. When either ends
     // there, it is a prefix of the other (the padding of the shorter one
     // matched zeros), so the lengths decide.
@@ -180,7 +182,7 @@ bool TSortList::LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) cons
     // Both are longer, so the bytes up to Agreed are equal and the item's
     // text is on the heap. Eight bytes at a time up to the shorter length,
     // the last eight ending there.
-    const char* text = reinterpret_cast<const THeapText*>(Items()[&Probe - Search.Keys].Rep)->Text;
+    const char* text = reinterpret_cast<const THeapText*>(Items()[position].Rep)->Text;
     const std::size_t common = std::min(length, Search.Length);
     std::size_t i = agreed;
     for (;; i += 8) {
@@ -199,12 +201,15 @@ bool TSortList::LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) cons
 
 bool TSortList::Answer(std::size_t Position, bool Found, int& Index) const
 {
-    if (Index == -1) {
+    const auto count = static_cast<std::size_t>(TStringList::Count());
+    if (count == 0) {
+        Index = 0;
+    } else if (Index == -1) {
         Index = static_cast<int>(Position);
     } else {
         // Object mode: the slot of the equal item, or on a miss of a
         // neighbour of S.
-        const std::size_t probe = Position < static_cast<std::size_t>(TStringList::Count()) ? Position : Position - 1;
+        const std::size_t probe = Position < count ? Position : Position - 1;
         rtl::TObject* const* objects = ObjectSlots();
         Index = objects == nullptr ? 0 : static_cast<int>(rtl::ObjectToInt(objects[probe]));
     }
@@ -213,11 +218,9 @@ bool TSortList::Answer(std::size_t Position, bool Found, int& Index) const
 
 bool TSortList::SearchItems(std::string_view S, int& Index) const
 {
-    const int count = Count();
-    if (count == 0) {
-        Index = 0;
-        return false;
-    }
+    const int count = TStringList::Count();
+    if (count == 0)
+        return Answer(0, false, Index);
     const TItem* items = Items();
     const std::uint64_t key = BigEndian(HeadOf(S));
     auto itemLess = [&](const TItem& Item) {
@@ -258,12 +261,13 @@ void TSortList::NoteSearchWithoutProbeKeys() const
 void TSortList::BuildProbeKeys() const
 {
     const std::size_t count = static_cast<std::size_t>(Count());
-    if (FProbeKeys.capacity() < count)
+    if (FProbeKeys.capacity() < count || FProbeNext.capacity() < count)
         return; // room is made by the changes, never here
     FProbeKeys.resize(count);
+    FProbeNext.resize(count);
     const TItem* items = Items();
     TProbeKey* keys = FProbeKeys.data();
-    // Neighbour prefixes (position i: items i - 1 and i, kept in Next for
+    // Neighbour prefixes (position i: items i - 1 and i, kept in Length for
     // now), which also show that the list is in order: the offsets are only
     // sound for an ordered list.
     for (std::size_t i = 1; i < count; ++i) {
@@ -275,6 +279,7 @@ void TSortList::BuildProbeKeys() const
                                                                  static_cast<unsigned char>(current[prefix]));
         if (descending) {
             FProbeKeys.clear();
+            FProbeNext.clear();
             return;
         }
         keys[i].Length = static_cast<std::uint32_t>(prefix);
@@ -298,8 +303,11 @@ void TSortList::BuildProbeKeys() const
     for (std::size_t i = 0; i < count; ++i)
         keys[i].Offset = std::numeric_limits<std::uint32_t>::max();
     const std::size_t width = RunWidth(count);
+    FProbeSplit = count;
+    FProbeLevels = std::countr_one(width);
     if (width != count) {
-        keys[count - width - 1].Offset = 0;
+        FProbeSplit = count - width - 1;
+        keys[FProbeSplit].Offset = 0;
         assignOffsets(assignOffsets, count - width, width);
     }
     assignOffsets(assignOffsets, 0, width);
@@ -307,7 +315,7 @@ void TSortList::BuildProbeKeys() const
         const std::string_view text = View(items[i]);
         const std::size_t offset = keys[i].Offset;
         keys[i].Word = PaddedWord<std::uint64_t>(text, offset);
-        keys[i].Next = PaddedWord<std::uint64_t>(text, offset + 8);
+        FProbeNext[i] = PaddedWord<std::uint64_t>(text, offset + 8);
         keys[i].Length = static_cast<std::uint32_t>(text.size());
     }
     FProbeKeysReady.store(true, std::memory_order_release);
@@ -318,8 +326,12 @@ void TSortList::RetireProbeKeys(std::size_t Items)
     FProbeKeysReady.store(false, std::memory_order_relaxed);
     FSearchesSinceChange.store(0, std::memory_order_relaxed);
     FProbeKeys.clear();
-    if (FProbeKeys.capacity() < Items)
-        FProbeKeys.reserve(Items + Items / 4 + 16);
+    FProbeNext.clear();
+    if (FProbeKeys.capacity() < Items || FProbeNext.capacity() < Items) {
+        const std::size_t capacity = Items + Items / 4 + 16;
+        FProbeKeys.reserve(capacity);
+        FProbeNext.reserve(capacity);
+    }
 }
 
 // ----------------------------------------------------------------- changes

@@ -17,6 +17,26 @@ namespace {
 // record for the same handle takes precedence.
 TLibModule* LastFoundModule = nullptr;
 
+[[gnu::noinline]] TLibModule* FindModuleInList(HINSTANCE Instance) {
+    for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next) {
+        if (module->Instance == Instance) {
+            LastFoundModule = module;
+            return module;
+        }
+    }
+    return nullptr;
+}
+
+// FindModule for the string loads: inlined there, which also spares them
+// the call through the procedure linkage table that an exported function
+// costs inside its own library.
+inline TLibModule* FindModuleCached(HINSTANCE Instance) {
+    TLibModule* last = LastFoundModule;
+    if (last != nullptr && last->Instance == Instance) [[likely]]
+        return last;
+    return FindModuleInList(Instance);
+}
+
 bool IsRegistered(const TLibModule* Module) {
     for (const TLibModule* module = LibModuleList; module != nullptr; module = module->Next)
         if (module == Module)
@@ -49,17 +69,7 @@ void UnregisterModule(TLibModule* Module) {
     }
 }
 
-TLibModule* FindModule(HINSTANCE Instance) {
-    if (LastFoundModule != nullptr && LastFoundModule->Instance == Instance)
-        return LastFoundModule;
-    for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next) {
-        if (module->Instance == Instance) {
-            LastFoundModule = module;
-            return module;
-        }
-    }
-    return nullptr;
-}
+TLibModule* FindModule(HINSTANCE Instance) { return FindModuleCached(Instance); }
 
 HINSTANCE FindResourceHInstance(HINSTANCE Instance) {
     const TLibModule* module = FindModule(Instance);
@@ -82,7 +92,7 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
     Buffer[0] = '\0';
     if (Identifier > 0xFFFF)
         return 0;
-    const TLibModule* module = FindModule(Instance);
+    const TLibModule* module = FindModuleCached(Instance);
     if (module == nullptr || module->StringTable == nullptr)
         return 0;
     const TStringTable& table = *module->StringTable;

@@ -33,6 +33,9 @@ public:
     // the item and starting where the bisection knows all candidates agree,
     // so most probes never touch the item's text. Allocates nothing.
     bool SortFind(std::string_view S, int& Index) const;
+    // SortFind for a key whose Length bytes are followed by at least
+    // sixteen zero bytes in memory, which spares copying it.
+    bool SortFindPadded(const char* Key, std::size_t Length, int& Index) const;
 
     // Inserts S with AObject at its ordered place, or, when S is present,
     // only replaces that item's object.
@@ -52,30 +55,29 @@ private:
     // What one probe of the bisection compares for an item: its bytes from
     // Offset on, where Offset is the common prefix of the two items that
     // enclose every key reaching this probe (each such key shares those
-    // bytes, so they decide nothing). Word holds the next eight bytes and
-    // Next the eight after them, zero-padded and big-endian, so that they
-    // compare as integers the way the bytes compare. Length is the item's.
+    // bytes, so they decide nothing). Word holds the next eight bytes,
+    // zero-padded and big-endian, so that words compare as integers the way
+    // the bytes compare; FProbeNext holds the eight after them, read only
+    // when the words are equal. Length is the item's.
     struct TProbeKey {
         std::uint64_t Word;
         std::uint32_t Offset;
         std::uint32_t Length;
-        std::uint64_t Next;
     };
-    // What a search with the probe keys carries into CompareAfterWord.
+    // What a search with the probe keys carries into LessAfterWord.
     struct TProbeSearch {
-        const char* Key; // S, followed by 16 zero bytes
+        const char* Key; // followed by 16 zero bytes
         std::size_t Length;
         const TProbeKey* Keys;
         bool Found;
     };
-    // Longest S searched with the probe keys: S is copied, zero-padded, to a
-    // buffer on the stack first, so that every probe can read sixteen bytes
-    // at any offset up to its length.
-    static constexpr std::size_t MaxProbedLength = 1008;
+    // Longest S that SortFind searches with the probe keys: it copies S,
+    // zero-padded, to a buffer on the stack first.
+    static constexpr std::size_t MaxCopiedKey = 1008;
 
     bool SearchItems(std::string_view S, int& Index) const;
     // Whether the item of Probe is less than the key of Search when their
-    // words are equal: Next, the lengths or the texts decide. Notes
+    // words are equal: the next words, the lengths or the texts decide. Notes
     // equality in Search.Found. Out of line, to keep the probes short.
     [[gnu::noinline]] bool LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) const;
     // The answer for the lower bound Position in the mode Index asks for.
@@ -92,6 +94,12 @@ private:
     // Built by a search (const), hence mutable; the flag publishes them to
     // concurrent searches, which meanwhile search the items.
     mutable std::vector<TProbeKey> FProbeKeys;
+    mutable std::vector<std::uint64_t> FProbeNext;
+    // The bisection's shape for the count the keys were built for: the
+    // position of the first probe, which splits the list into two runs of
+    // 2^Levels - 1 items (Count when the list is one such run), and Levels.
+    mutable std::size_t FProbeSplit = 0;
+    mutable int FProbeLevels = 0;
     mutable std::atomic<bool> FProbeKeysReady{false};
     mutable std::atomic<std::uint32_t> FSearchesSinceChange{0};
 };
