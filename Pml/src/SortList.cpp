@@ -119,35 +119,44 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
         NoteSearchWithoutProbeKeys();
         return SearchItems(std::string_view(Key, Length), Index);
     }
-    TProbeSearch search{Key, Length, FProbeKeys.data(), false};
+    TProbeSearch search{Key, Length, FProbeKeys.data(), FProbeNext.data(), false};
     // Every probe reads sixteen bytes of the key at its offset, which never
     // lies beyond the key's end: the key shares that many bytes with the
     // items that enclose it.
     //
-    // Moves Low up to Above when the item of Probe is less than the key.
-    // Unequal words decide with a conditional move, not a branch: the
-    // outcome is a coin toss the processor cannot predict. Equal words (the
-    // item and the key agree on eight more bytes, or end there) leave it to
-    // the rest, out of line.
+    // Moves Low up by Step when the item Step - 1 above it is less than
+    // the key. Unequal words decide with a conditional move, not a branch:
+    // the outcome is a coin toss the processor cannot predict. Equal words
+    // (the item and the key agree on eight more bytes, or end there) go on
+    // to the next eight bytes, then to the rest out of line. (Equal words
+    // leave Low where it was, so the probe is found again from Low: that
+    // keeps the common path to seven instructions.)
     const TProbeKey* low = search.Keys;
-    auto probe = [&](const TProbeKey* Probe, const TProbeKey* Above) {
-        const std::uint64_t word = LoadBigEndian<std::uint64_t>(Key + Probe->Offset);
-        if (MoveIfBelow(Probe->Word, word, Above, low)) [[unlikely]] {
-            // Equal words left Low where it was.
-            if (LessAfterWord(*Probe, search))
-                low = Above;
+    auto halve = [&](std::size_t Step) {
+        const std::uint64_t word = LoadBigEndian<std::uint64_t>(Key + low[Step - 1].Offset);
+        if (MoveIfBelow(low[Step - 1].Word, word, low + Step, low)) [[unlikely]] {
+            const TProbeKey* probe = low + (Step - 1);
+            const std::uint64_t next = LoadBigEndian<std::uint64_t>(Key + probe->Offset + 8);
+            if (MoveIfBelow(search.Next[probe - search.Keys], next, low + Step, low)) [[unlikely]] {
+                if (LessAfterWords(*probe, search))
+                    low += Step;
+            }
         }
     };
     // The first probe splits the list into two runs of 2^Levels - 1 items;
     // then straight-line probes with constant steps, entered at the first
     // one the runs need.
     const std::size_t split = FProbeSplit;
-    if (split < FProbeKeys.size())
-        probe(low + split, low + split + 1);
+    if (split < FProbeKeys.size()) {
+        low += split;
+        halve(1);
+        if (low != search.Keys + split + 1)
+            low = search.Keys;
+    }
     switch (FProbeLevels) {
 #define PML_HALVE(Level)                                                                                              \
     case Level + 1:                                                                                                    \
-        probe(low + ((std::size_t{1} << Level) - 1), low + (std::size_t{1} << Level));                                 \
+        halve(std::size_t{1} << Level);                                                                                \
         [[fallthrough]];
         PML_HALVE(30) PML_HALVE(29) PML_HALVE(28) PML_HALVE(27) PML_HALVE(26) PML_HALVE(25) PML_HALVE(24)
         PML_HALVE(23) PML_HALVE(22) PML_HALVE(21) PML_HALVE(20) PML_HALVE(19) PML_HALVE(18) PML_HALVE(17)
@@ -163,13 +172,9 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
     return Answer(static_cast<std::size_t>(low - search.Keys), search.Found, Index);
 }
 
-bool TSortList::LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) const
+bool TSortList::LessAfterWords(const TProbeKey& Probe, TProbeSearch& Search) const
 {
     const std::size_t position = static_cast<std::size_t>(&Probe - Search.Keys);
-    const std::uint64_t itemNext = FProbeNext[position];
-    const std::uint64_t keyNext = LoadBigEndian<std::uint64_t>(Search.Key + Probe.Offset + 8);
-    if (itemNext != keyNext)
-        return itemNext < keyNext;
     // Both agree on sixteen bytes from Offset, zero-padded. When either ends
     // there, it is a prefix of the other (the padding of the shorter one
     // matched zeros), so the lengths decide.

@@ -69,6 +69,7 @@ private:
         const char* Key; // followed by 16 zero bytes
         std::size_t Length;
         const TProbeKey* Keys;
+        const std::uint64_t* Next;
         bool Found;
     };
     // Longest S that SortFind searches with the probe keys: it copies S,
@@ -76,10 +77,10 @@ private:
     static constexpr std::size_t MaxCopiedKey = 1008;
 
     bool SearchItems(std::string_view S, int& Index) const;
-    // Whether the item of Probe is less than the key of Search when their
-    // words are equal: the next words, the lengths or the texts decide. Notes
-    // equality in Search.Found. Out of line, to keep the probes short.
-    [[gnu::noinline]] bool LessAfterWord(const TProbeKey& Probe, TProbeSearch& Search) const;
+    // Whether the item of Probe is less than the key of Search when they
+    // agree on sixteen bytes from Offset: the lengths or the texts decide.
+    // Notes equality in Search.Found. Out of line, to keep the probes short.
+    [[gnu::noinline]] bool LessAfterWords(const TProbeKey& Probe, TProbeSearch& Search) const;
     // The answer for the lower bound Position in the mode Index asks for.
     bool Answer(std::size_t Position, bool Found, int& Index) const;
     // Counts a search without probe keys and builds them when enough
