@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -160,6 +162,91 @@ TEST(StringList, ChangesTakingTheirTextFromTheListItself) {
         EXPECT_TRUE(list.StringView(i) == "inline" || list.StringView(i) == "a longer heap text");
     }
     EXPECT_EQ(list.Count(), 82);
+}
+
+// Longer texts sit in blocks of the list's own. Adding items never moves
+// them, so a view of one stays valid while the list grows.
+TEST(StringList, AddingItemsMovesNoText) {
+    rtl::TStringList list;
+    list.Add("a text that lives in a block of the list");
+    const std::string_view view = list.StringView(0);
+    for (int i = 0; i < 5000; ++i)
+        list.Add("another text that fills block after block " + std::to_string(i));
+    EXPECT_EQ(list.StringView(0).data(), view.data());
+    EXPECT_EQ(view, "a text that lives in a block of the list");
+}
+
+// Random insertions, replacements and deletions of texts on both sides of
+// the inline boundary, checked against a plain vector after every step:
+// deletions and replacements leave gaps that are copied away again and
+// again on the way.
+TEST(StringList, EditsKeepTheTextsWhileGapsAreCopiedAway) {
+    std::mt19937 random(77);
+    auto randomText = [&] {
+        std::string s(std::uniform_int_distribution<std::size_t>(0, 70)(random), ' ');
+        for (char& ch : s)
+            ch = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        return s;
+    };
+    rtl::TStringList list;
+    std::vector<std::string> model;
+    for (int step = 0; step < 6000; ++step) {
+        const int operation = std::uniform_int_distribution<int>(0, 9)(random);
+        const auto at = [&](std::size_t extra) {
+            return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, model.size() - 1 + extra)(random));
+        };
+        if (model.empty() || operation < 4 || (step < 2000 && operation < 6)) {
+            const int index = at(1);
+            const std::string s = randomText();
+            list.Insert(index, s);
+            model.insert(model.begin() + index, s);
+        } else if (operation < 7) {
+            const int index = at(0);
+            const std::string s = randomText();
+            list.Put(index, s);
+            model[static_cast<std::size_t>(index)] = s;
+        } else {
+            const int index = at(0);
+            list.Delete(index);
+            model.erase(model.begin() + index);
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "step " << step;
+        if (step % 97 == 0 || step > 5900) {
+            for (int i = 0; i < list.Count(); ++i)
+                ASSERT_EQ(list.StringView(i), model[static_cast<std::size_t>(i)]) << "step " << step << ", item " << i;
+        }
+    }
+}
+
+// Once gaps outweigh the texts in use (and are not tiny), the texts are
+// copied together in list order: each record right after the one before.
+TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder) {
+    TExposedList list;
+    for (int i = 0; i < 300; ++i)
+        list.Insert(0, "text number " + std::to_string(1000 + i) + ", long enough for a block");
+    list.Insert(50, "short");
+    for (int i = 0; i < 200; ++i)
+        list.Delete(list.Count() - 1);
+    ASSERT_EQ(list.Count(), 101);
+    const char* previous = nullptr;
+    std::size_t previousSize = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto& item = list.Items()[i];
+        if (i == 50)
+            EXPECT_EQ(list.StringView(i), "short");
+        else
+            EXPECT_EQ(list.StringView(i), "text number " + std::to_string(1299 - i + (i > 50 ? 1 : 0)) +
+                                              ", long enough for a block");
+        if (TExposedList::IsInline(item))
+            continue;
+        const auto* record = reinterpret_cast<const char*>(&TExposedList::Heap(item));
+        if (previous != nullptr) {
+            EXPECT_EQ(record, previous + previousSize) << "item " << i;
+        }
+        previous = record;
+        // length, text, zero byte, padded to four bytes
+        previousSize = (4 + TExposedList::Heap(item).Length + 1 + 3) / 4 * 4;
+    }
 }
 
 TEST(StringList, IndexErrorsNameTheIndex) {
