@@ -271,9 +271,9 @@ private:
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
         if (Object.Flags > 0x0F)
             Fail(where, "invalid filer flags " + std::to_string(Object.Flags));
-        // Without a prefix, the length byte of an empty class name would read
-        // as the end of the parent's children.
-        if (Object.Flags != 0 || Object.ClassName.empty()) {
+        // Without a prefix, the class name's length byte would read as the
+        // end of the parent's children when 0, or as a prefix from $F0 on.
+        if (Object.Flags != 0 || Object.ClassName.empty() || Object.ClassName.size() >= 0xF0) {
             Byte(static_cast<std::uint8_t>(0xF0 | Object.Flags));
             if ((Object.Flags & ffChildPos) != 0) {
                 const TValueType type = Object.ChildPosType == vaNull ? TFormValue::FromInteger(Object.ChildPos).Type
@@ -284,9 +284,6 @@ private:
                 Integer(type, Object.ChildPos, where);
             }
         }
-        // A length byte of $F0 or more would read as a prefix.
-        if (Object.ClassName.size() >= 0xF0)
-            Fail(where, "a class name longer than 239 bytes");
         ShortString(Object.ClassName, where);
         ShortString(Object.Name, where);
         WriteProperties(Object.Properties, where);

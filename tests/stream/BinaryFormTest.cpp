@@ -201,8 +201,6 @@ TEST(BinaryForm, WriterRefusesWhatTheFormatCannotHold) {
         object.Properties.push_back(Property(Name, std::move(Value)));
         return object;
     };
-    rtl::TFormObject longClass;
-    longClass.ClassName = std::string(240, 'T');
     const struct {
         rtl::TFormObject Form;
         std::string Message;
@@ -214,7 +212,6 @@ TEST(BinaryForm, WriterRefusesWhatTheFormatCannotHold) {
         {form(Set({""})), "Cannot write property P of component X: an empty set element"},
         {form(Bytes(rtl::vaExtended, "short")), "Cannot write property P of component X: vaExtended needs 10 bytes"},
         {form(Of(rtl::vaTrue), ""), "Cannot write component X: a property without a name"},
-        {longClass, "Cannot write component " + std::string(240, 'T') + ": a class name longer than 239 bytes"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Message);

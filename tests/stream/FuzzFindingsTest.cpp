@@ -18,19 +18,31 @@ using streamtest::SameBytes;
 
 const std::string DataDir = std::string(STREAM_TEST_DATA_DIR) + "/fuzz";
 
-// The child comes with the prefix byte $F0 and an empty class name. Written
-// without the prefix, the class name's length byte 0 would read as the end
-// of the root's children, and the child would be lost.
-TEST(FuzzFindings, AComponentWithoutAClassNameKeepsItsPlace) {
-    rtl::TMemoryStream stream(ReadBytes(DataDir + "/empty-class-name.bin"));
-    const rtl::TFormObject root = rtl::ReadBinaryForm(stream);
-    ASSERT_EQ(root.Children.size(), 1u);
+// The length byte of a class name cannot stand alone where a component
+// begins when it is 0 (the end of the parent's children) or $F0 and more (a
+// prefix), so the reader finds such a class name after a prefix byte, $F0
+// without flags here, and the writer must put one before it. Without it the
+// child was lost, or the writer refused a form the reader had accepted.
+TEST(FuzzFindings, ClassNamesThatNeedAPrefixAreWrittenWithOne) {
+    const struct {
+        const char* File;
+        std::string Written;
+    } cases[] = {
+        {"empty-class-name.bin", "TPF0\xf0\x00\x00\x00\xf0\x00\x00\x00\x00\x00"s},
+        {"long-class-name.bin", ReadBytes(DataDir + "/long-class-name.bin")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.File);
+        rtl::TMemoryStream stream(ReadBytes(DataDir + "/" + row.File));
+        const rtl::TFormObject root = rtl::ReadBinaryForm(stream);
+        ASSERT_EQ(root.Children.size(), 1u);
 
-    rtl::TMemoryStream written;
-    rtl::WriteBinaryForm(written, root);
-    EXPECT_TRUE(SameBytes("TPF0\xf0\x00\x00\x00\xf0\x00\x00\x00\x00\x00"s, written.DataString()));
-    rtl::TMemoryStream again(written.DataString());
-    EXPECT_EQ(rtl::ReadBinaryForm(again), root);
+        rtl::TMemoryStream written;
+        rtl::WriteBinaryForm(written, root);
+        EXPECT_TRUE(SameBytes(row.Written, written.DataString()));
+        rtl::TMemoryStream again(written.DataString());
+        EXPECT_EQ(rtl::ReadBinaryForm(again), root);
+    }
 }
 
 // Extendeds below the smallest normal one (the smallest and the largest
