@@ -25,9 +25,14 @@ void RequireSame(std::string_view Expected, std::string_view Actual, std::string
     std::size_t at = 0;
     while (at < Expected.size() && at < Actual.size() && Expected[at] == Actual[at])
         ++at;
-    Fail(What, "first difference at offset " + std::to_string(at) + "\n  expected (" +
-                   std::to_string(Expected.size()) + " bytes): " + Visible(Expected) + "\n  actual   (" +
-                   std::to_string(Actual.size()) + " bytes): " + Visible(Actual) + "\n");
+    // Long inputs would bury the difference: the bytes around it say more.
+    const std::size_t from = at < 80 ? 0 : at - 80;
+    const auto around = [from](std::string_view Text) {
+        return (from > 0 ? "..." : "") + Visible(Text.substr(from, 240)) + (Text.size() > from + 240 ? "..." : "");
+    };
+    Fail(What, "first difference at offset " + std::to_string(at) + "\n  expected (" + std::to_string(Expected.size()) +
+                   " bytes): " + around(Expected) + "\n  actual   (" + std::to_string(Actual.size()) +
+                   " bytes): " + around(Actual) + "\n");
 }
 
 std::string Visible(std::string_view Text) {

@@ -78,6 +78,18 @@ std::string InOrder(std::string_view Text) {
     return ordered;
 }
 
+// Loads cut every value to its first 4095 bytes, so a text whose literal
+// form is longer does not come back whole: a limit of the format, which
+// the round trip leaves out.
+bool HoldsValuesLoadsCut(std::string_view Text) {
+    for (const std::string_view line : LinesOf(Text)) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && line.size() - equals - 1 > 4095)
+            return true;
+    }
+    return false;
+}
+
 // Loads the file, saves the table into it and loads it again: the file
 // stays in order, the second load gives the table of the first, and a save
 // of that table changes nothing.
@@ -90,6 +102,8 @@ void CheckRoundTrip(const std::string& File) {
     loaded.SaveTo(File);
     const std::string saved = pmlfuzz::ReadBytes(File);
     pmlfuzz::RequireSame(InOrder(saved), saved, "a save keeps a file in order");
+    if (HoldsValuesLoadsCut(saved))
+        return;
 
     rtl::TComponent otherForm(nullptr);
     otherForm.SetName(Owner);

@@ -557,7 +557,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property) {
         } else if (value != nullptr && value->Type == vaIdent) {
             requireSetter(static_cast<bool>(Property.SetObject));
             // Resolved once the whole form is read: the component may come later.
-            FFixups.push_back({Instance, &Property, Take().Bytes});
+            const TFormValue& reference = Take();
+            FFixups.push_back({Instance, &Property, reference.Bytes, FPropertyPath, reference.Position});
         } else {
             ValueError("nil, a collection or a component name", value);
         }
@@ -594,8 +595,14 @@ void TReader::ResolveFixups() {
                 next = Application->FindComponent(std::string(path[i]));
             component = next;
         }
-        if (component != nullptr)
+        if (component == nullptr)
+            continue;
+        // The setter refuses a component of another class than the property's.
+        try {
             fixup.Property->SetObject(*fixup.Instance, component);
+        } catch (const Exception& error) {
+            ErrorAt(fixup.Position, "Error reading " + fixup.PropertyPath + ": " + error.Message());
+        }
     }
     FFixups.clear();
 }

@@ -3,11 +3,13 @@
 #include "StreamTestSupport.h"
 
 #include <rtl/BinaryForm.h>
+#include <rtl/Filer.h>
 #include <rtl/FormTree.h>
 #include <rtl/Streams.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -53,6 +55,21 @@ TEST(FuzzFindings, SubnormalExtendedsConvertBothWays) {
     const std::string text = ReadBytes(DataDir + "/subnormal-extended.txt");
     EXPECT_TRUE(SameBytes(text, streamtest::BinaryToText(binary)));
     EXPECT_TRUE(SameBytes(binary, streamtest::TextToBinary(text)));
+}
+
+// Gadget1.Items = Gadget2: the reference names a component, but Items holds
+// a collection. The setter refused the gadget once the references were
+// resolved, and its conversion error left the reader as it was, naming
+// no place in the form.
+TEST(FuzzFindings, AReferenceToAComponentOfAnotherClassIsAReadError) {
+    rtl::TMemoryStream stream(ReadBytes(DataDir + "/reference-of-another-class.bin"));
+    try {
+        std::unique_ptr<rtl::TComponent> root(rtl::TReader(stream, "form.bin").ReadRootComponent());
+        FAIL() << "no exception";
+    } catch (const rtl::EReadError& error) {
+        EXPECT_EQ(error.Message(), "form.bin: offset 43: Error reading Form1.Gadget1.Items: "
+                                   "Cannot assign a TGadget to a property of class TCollection");
+    }
 }
 
 } // namespace

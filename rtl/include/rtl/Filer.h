@@ -152,6 +152,8 @@ private:
         TPersistent* Instance;
         const TPropInfo* Property;
         std::string Reference;
+        std::string PropertyPath;  // for messages, as FPropertyPath was
+        TSourcePosition Position;  // of the reference
     };
 
     const TFormValue* Peek() const;
