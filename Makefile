@@ -5,6 +5,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 # Benchmarks build apart, optimized with -O3 (CMake's Release).
 BENCH_BUILD ?= build-bench
+# The fuzz targets build apart with clang; `make fuzz` runs each for
+# FUZZ_SECONDS, `make test` for 30 seconds.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 GENERATOR  ?= Ninja
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
@@ -20,7 +24,7 @@ PACKAGES := build-essential g++ clang lld cmake ninja-build pkg-config \
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 
-.PHONY: all deps configure build demo test test-asan bench clean
+.PHONY: all deps configure build demo test test-asan fuzz bench clean
 
 all: build
 
@@ -46,15 +50,29 @@ build: configure
 demo: build
 	$(BUILD)/demo/pmldemo
 
+# A clang build holds the fuzz runs too; they run once, in `make fuzz`.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPML_SANITIZE=ON -DPML_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE nosan
+
+# The fuzz targets (fuzz/, libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer), each run FUZZ_SECONDS from its seeds, two at
+# a time; new inputs collect in $(FUZZ_BUILD)/fuzz/runs/, failing ones too.
+fuzz: deps
+	@if ! command -v clang++ > /dev/null; then echo "fuzz: clang++ not found, the fuzz targets are skipped"; exit 0; fi; \
+	set -e; \
+	cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DPML_BUILD_FUZZ=ON -DPML_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  -DPML_BUILD_BENCH=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers; \
+	cd $(FUZZ_BUILD)/fuzz && ctest --output-on-failure -j 2 -L '^fuzz$$'
 
 # Timed lookups with the target ratios, callgrind's instruction counts and
 # the heap per table entry; BENCH_ARGS passes flags to Google Benchmark.
@@ -65,4 +83,4 @@ bench: deps
 	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

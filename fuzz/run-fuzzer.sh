@@ -17,7 +17,7 @@ status=0
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$work/" "$@" "$work/corpus" "$seeds" || status=$?
 if [ "$status" -ne 0 ]; then
-  echo "$(basename "$fuzzer") failed; to debug the saved input without libFuzzer:" >&2
-  echo "  ${fuzzer}_replay $work/<crash-, leak-, timeout- or oom- file>" >&2
+  echo "$(basename "$fuzzer") failed; to debug the saved input without libFuzzer, build the target" >&2
+  echo "$(basename "$fuzzer")_replay and run it on $work/<crash-, leak-, timeout- or oom- file>" >&2
 fi
 exit "$status"
