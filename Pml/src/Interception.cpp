@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 namespace Pml {
@@ -228,13 +227,13 @@ int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer
         return len;
     }
     if (len == capacity - 1 && BufferMax > capacity) {
-        // Perhaps cut short here: the caller's buffer takes the whole text.
-        char* whole = Buffer;
-        const int wholeLen = OrgLoadString(Instance, Identifier, whole, BufferMax);
-        std::string key(whole, static_cast<std::size_t>(wholeLen));
-        key.append(KeyPadding, '\0');
-        const int translated = TranslateLoadedText(key.data(), wholeLen, Buffer, BufferMax);
-        return translated >= 0 ? translated : wholeLen;
+        // Perhaps cut short here: the caller's buffer takes the whole text,
+        // which the translators look up where it is.
+        int wholeLen = OrgLoadString(Instance, Identifier, Buffer, BufferMax);
+        for (PResComponent node = ResComponentList; node != nullptr; node = node->Next)
+            if (node->Translator->TranslateBuffer(Buffer, wholeLen, BufferMax))
+                break;
+        return wholeLen;
     }
     const int translated = TranslateLoadedText(loaded, len, Buffer, BufferMax);
     if (translated >= 0)

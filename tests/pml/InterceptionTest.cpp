@@ -143,6 +143,33 @@ TEST_F(InterceptionTest, TranslationsAreCutToTheCallersBuffer)
     EXPECT_EQ(LoadA(IDS_HELLO, 100), std::string(99, 'T'));
 }
 
+// The replacement loads into a buffer of its own first; whatever the
+// caller's buffer size, the caller sees what the run time's LoadStringA
+// would give, and the translators are asked about that same text.
+TEST_F(InterceptionTest, OriginalsAreLoadedAsTheCallersBufferAllows)
+{
+    NewTranslator({{"Save", "Speichern"}, {std::string(5000, 'L').c_str(), "long"}});
+    const struct {
+        rtl::UINT Identifier;
+        int Size;
+        std::string Expected;
+    } cases[] = {
+        {IDS_CLOSE, 256, "Close"},
+        {IDS_CLOSE, 4, "Clo"},
+        {IDS_CLOSE, 1, ""},
+        {IDS_SAVE, 6, "Speic"},
+        {IDS_LONG, 4096, std::string(4095, 'L')}, // cut, so no longer the original
+        {IDS_LONG, 5000, std::string(4999, 'L')},
+        {IDS_LONG, 5001, "long"},
+        {IDS_LONG, 8000, "long"},
+        {999, 64, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE("identifier " + std::to_string(row.Identifier) + ", buffer " + std::to_string(row.Size));
+        EXPECT_EQ(LoadA(row.Identifier, row.Size), row.Expected);
+    }
+}
+
 TEST_F(InterceptionTest, FirstTranslatorArmsLastOneDisarms)
 {
     const std::vector<void*> before = SlotValues("LoadStringA");
