@@ -13,9 +13,9 @@ enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert }
 
 struct TCommandLine {
     TCommand Command = TCommand::Help;
-    // Help: the command whose help is wanted (Help itself for the tool's).
-    // Any other command: true when it was asked for its help.
+    // For Help: the command whose help is wanted (Help for the tool's).
     TCommand HelpTopic = TCommand::Help;
+    // For the other commands: --help was given with them.
     bool WantsHelp = false;
     std::vector<std::string> Operands;
     std::optional<std::string> Component;

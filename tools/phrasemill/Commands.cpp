@@ -6,6 +6,8 @@
 
 #include <rtl/FormFiles.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace phrasemill {

@@ -1,11 +1,14 @@
 #include "FormSplice.h"
 
+#include "Identifiers.h"
+
 #include <rtl/BinaryForm.h>
 #include <rtl/Streams.h>
 #include <rtl/TextForm.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace phrasemill {
 
@@ -61,13 +64,6 @@ std::string_view Trimmed(std::string_view Line)
     return Line;
 }
 
-bool SameWord(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-           });
-}
-
 bool IsIdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_'; }
 
 // Finds the lines of objects in a text form, trusting a line only when the
@@ -89,7 +85,7 @@ public:
         while (length < text.size() && IsIdentChar(text[length]))
             ++length;
         const std::string_view word = text.substr(0, length);
-        return SameWord(word, "object") || SameWord(word, "inherited") || SameWord(word, "inline");
+        return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
     }
 
     // The last line before Number that holds more than blanks, when that
@@ -99,7 +95,7 @@ public:
         for (std::size_t n = std::min(Number, FLines.size() + 1); n-- > 1;) {
             const std::string_view text = Trimmed(Line(n).Text);
             if (!text.empty())
-                return SameWord(text, "end") ? n : 0;
+                return SameText(text, "end") ? n : 0;
         }
         return 0;
     }

@@ -1,24 +1,18 @@
 #include "LiveTranslator.h"
 
+#include "Identifiers.h"
+
 #include <rtl/Filer.h>
 #include <rtl/Streams.h>
 #include <rtl/SysUtils.h>
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <string_view>
 
 namespace phrasemill {
 
 namespace {
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-           });
-}
 
 // A name the form holds that no component may take is the form's fault.
 void SetNameFrom(rtl::TComponent& Component, const rtl::TFormObject& Object, const std::string& FormFileName)

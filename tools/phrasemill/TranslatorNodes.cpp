@@ -1,20 +1,10 @@
 #include "TranslatorNodes.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string_view>
+#include "Identifiers.h"
 
 namespace phrasemill {
 
 namespace {
-
-// Class and component names are identifiers, which compare without case.
-bool SameText(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-           });
-}
 
 void CollectTranslators(const rtl::TFormObject& Object, TObjectPath& Path, std::vector<TTranslatorNode>& Found)
 {

@@ -3,9 +3,6 @@
 // usage.
 #include "CommandLine.h"
 #include "Commands.h"
-#include "TranslatorNodes.h"
-
-#include <rtl/SysUtils.h>
 
 #include <algorithm>
 #include <exception>
@@ -33,13 +30,9 @@ int main(int argc, char** argv)
         const int status = RunCommand(line, std::cout, std::cerr);
         std::cout.flush();
         return std::cout ? status : ExitFailure;
-    } catch (const rtl::Exception& error) {
-        std::cerr << "phrasemill: " << error.Message() << "\n";
-    } catch (const ENoSuchTranslator& error) {
-        std::cerr << "phrasemill: " << error.what() << "\n";
-    } catch (const ERefused& error) {
-        std::cerr << "phrasemill: " << error.what() << "\n";
     } catch (const std::exception& error) {
+        // rtl::Exception (files, forms), ENoSuchTranslator, ERefused, and
+        // whatever the system throws.
         std::cerr << "phrasemill: " << error.what() << "\n";
     }
     return ExitFailure;
