@@ -126,12 +126,18 @@ struct TClearSettingResStr {
 constexpr int LoadedTextSize = ResStringBufferSize;
 constexpr int KeyPadding = 16;
 
+// What TranslateLoaded returns when a translator may hold an original with a
+// zero byte, whose key must end at the text's first zero byte.
+constexpr int NeedsExactKey = -2;
+
 // Offers the Length bytes at Key (followed by KeyPadding zero bytes) to the
 // live translators, newest first, as TPhrasemill::TranslateBuffer does: the
 // first translator that is on and holds a non-empty translation writes it,
 // cut to Capacity - 1 bytes, with a zero byte into Buffer, and its length is
-// returned; -1 when none does.
-[[gnu::always_inline]] inline int TranslateLoaded(const char* Key, std::size_t Length, char* Buffer, int Capacity)
+// returned; -1 when none does. With KeyMayHoldZero, and a translator that
+// may hold an original with a zero byte, NeedsExactKey instead.
+[[gnu::always_inline]] inline int TranslateLoaded(const char* Key, std::size_t Length, bool KeyMayHoldZero,
+                                                  char* Buffer, int Capacity)
 {
     if (!GlobalTranslation || Capacity < 1)
         return -1;
@@ -141,8 +147,11 @@ constexpr int KeyPadding = 16;
             continue;
         // A translator's originals are its TSortList, their object slots the
         // indexes of the translations.
+        const auto& originals = *static_cast<const TSortList*>(translator.ResStrings());
+        if (KeyMayHoldZero && originals.MayHoldZeroBytes()) [[unlikely]]
+            return NeedsExactKey;
         int k = 0;
-        if (!static_cast<const TSortList*>(translator.ResStrings())->SortFindPadded(Key, Length, k))
+        if (!originals.SortFindPadded(Key, Length, k))
             continue;
         const std::string_view translation = static_cast<const rtl::TStringList*>(translator.Translations())->StringView(k);
         if (translation.empty())
@@ -161,17 +170,24 @@ constexpr int KeyPadding = 16;
 // the translation written to Buffer, or -1.
 [[gnu::always_inline]] inline int TranslateLoadedText(char* Loaded, int Len, char* Buffer, int Capacity)
 {
+    const auto loadedLength = static_cast<std::size_t>(Len);
+    std::memset(Loaded + loadedLength, 0, KeyPadding);
+    // Texts rarely hold a zero byte, and originals hardly ever. Where no
+    // translator holds an original with one, a text that holds one cannot
+    // match as it stands: look it up whole first, and search for a zero
+    // byte only when nothing matched.
+    const int translated = TranslateLoaded(Loaded, loadedLength, true, Buffer, Capacity);
+    if (translated >= 0)
+        return translated;
     const std::size_t length = std::strlen(Loaded);
-    if (length == static_cast<std::size_t>(Len)) {
-        std::memset(Loaded + length, 0, KeyPadding);
-        return TranslateLoaded(Loaded, length, Buffer, Capacity);
-    }
+    if (length == loadedLength)
+        return translated == NeedsExactKey ? TranslateLoaded(Loaded, length, false, Buffer, Capacity) : -1;
     // A zero byte inside the text: the bytes after it stay, so the key gets
     // a padded copy of its own.
     char key[LoadedTextSize + KeyPadding];
     std::memcpy(key, Loaded, length);
     std::memset(key + length, 0, KeyPadding);
-    return TranslateLoaded(key, length, Buffer, Capacity);
+    return TranslateLoaded(key, length, false, Buffer, Capacity);
 }
 
 } // namespace

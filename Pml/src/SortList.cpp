@@ -22,14 +22,6 @@ inline std::uint64_t BigEndian(std::uint64_t Word)
         return Word;
 }
 
-inline std::uint32_t BigEndian(std::uint32_t Word)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap32(Word);
-    else
-        return Word;
-}
-
 template <class TWord>
 inline TWord LoadBigEndian(const char* Bytes)
 {
@@ -119,7 +111,8 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
         NoteSearchWithoutProbeKeys();
         return SearchItems(std::string_view(Key, Length), Index);
     }
-    TProbeSearch search{Key, Length, FProbeKeys.data(), FProbeNext.data(), false};
+    const TProbeKey* const keys = FProbeKeys.data();
+    bool found = false;
     // Every probe reads sixteen bytes of the key at its offset, which never
     // lies beyond the key's end: the key shares that many bytes with the
     // items that enclose it.
@@ -128,18 +121,29 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
     // the key. Unequal words decide with a conditional move, not a branch:
     // the outcome is a coin toss the processor cannot predict. Equal words
     // (the item and the key agree on eight more bytes, or end there) go on
-    // to the next eight bytes, then to the rest out of line. (Equal words
-    // leave Low where it was, so the probe is found again from Low: that
-    // keeps the common path to seven instructions.)
-    const TProbeKey* low = search.Keys;
+    // to the next eight bytes, then to the lengths, and only when both go
+    // on beyond those sixteen bytes to the texts, out of line. (Equal words
+    // leave Low where it was, which keeps the common path to seven
+    // instructions.)
+    const TProbeKey* low = keys;
     auto halve = [&](std::size_t Step) {
         const std::uint64_t word = LoadBigEndian<std::uint64_t>(Key + low[Step - 1].Offset);
         if (MoveIfBelow(low[Step - 1].Word, word, low + Step, low)) [[unlikely]] {
-            const TProbeKey* probe = low + (Step - 1);
+            const TProbeKey* const probe = low + (Step - 1);
             const std::uint64_t next = LoadBigEndian<std::uint64_t>(Key + probe->Offset + 8);
-            if (MoveIfBelow(search.Next[probe - search.Keys], next, low + Step, low)) [[unlikely]] {
-                if (LessAfterWords(*probe, search))
+            if (MoveIfBelow(probe->Next, next, low + Step, low)) [[unlikely]] {
+                // Sixteen bytes agree. When either ends there it is a prefix
+                // of the other (the padding of the shorter one matched
+                // zeros), so the lengths decide.
+                const std::size_t agreed = std::size_t{probe->Offset} + 16;
+                const std::size_t itemLength = probe->Length;
+                if (itemLength <= agreed || Length <= agreed) {
+                    found |= itemLength == Length;
+                    if (itemLength < Length)
+                        low += Step;
+                } else if (LessAfterWords(*probe, Key, Length, found)) {
                     low += Step;
+                }
             }
         }
     };
@@ -150,8 +154,8 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
     if (split < FProbeKeys.size()) {
         low += split;
         halve(1);
-        if (low != search.Keys + split + 1)
-            low = search.Keys;
+        if (low != keys + split + 1)
+            low = keys;
     }
     switch (FProbeLevels) {
 #define PML_HALVE(Level)                                                                                              \
@@ -169,39 +173,32 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
     }
     // The lower bound, when it is an item, was probed and not less than the
     // key: Found tells whether it equals the key.
-    return Answer(static_cast<std::size_t>(low - search.Keys), search.Found, Index);
+    return Answer(static_cast<std::size_t>(low - keys), found, Index);
 }
 
-bool TSortList::LessAfterWords(const TProbeKey& Probe, TProbeSearch& Search) const
+bool TSortList::LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t KeyLength, bool& Found) const
 {
-    const std::size_t position = static_cast<std::size_t>(&Probe - Search.Keys);
-    // Both agree on sixteen bytes from Offset, zero-padded. When either ends
-    // there, it is a prefix of the other (the padding of the shorter one
-    // matched zeros), so the lengths decide.
+    const std::size_t position = static_cast<std::size_t>(&Probe - FProbeKeys.data());
     const std::size_t agreed = std::size_t{Probe.Offset} + 16;
     const std::size_t length = Probe.Length;
-    if (length <= agreed || Search.Length <= agreed) {
-        Search.Found |= length == Search.Length;
-        return length < Search.Length;
-    }
     // Both are longer, so the bytes up to Agreed are equal and the item's
     // text is on the heap. Eight bytes at a time up to the shorter length,
     // the last eight ending there.
     const char* text = reinterpret_cast<const THeapText*>(Items()[position].Rep)->Text;
-    const std::size_t common = std::min(length, Search.Length);
+    const std::size_t common = std::min(length, KeyLength);
     std::size_t i = agreed;
     for (;; i += 8) {
         if (i + 8 > common)
             i = common - 8; // overlaps bytes known to be equal
         const std::uint64_t itemWord = LoadBigEndian<std::uint64_t>(text + i);
-        const std::uint64_t keyWord = LoadBigEndian<std::uint64_t>(Search.Key + i);
+        const std::uint64_t keyWord = LoadBigEndian<std::uint64_t>(Key + i);
         if (itemWord != keyWord)
             return itemWord < keyWord;
         if (i + 8 == common)
             break;
     }
-    Search.Found |= length == Search.Length;
-    return length < Search.Length;
+    Found |= length == KeyLength;
+    return length < KeyLength;
 }
 
 bool TSortList::Answer(std::size_t Position, bool Found, int& Index) const
@@ -266,10 +263,9 @@ void TSortList::NoteSearchWithoutProbeKeys() const
 void TSortList::BuildProbeKeys() const
 {
     const std::size_t count = static_cast<std::size_t>(Count());
-    if (FProbeKeys.capacity() < count || FProbeNext.capacity() < count)
+    if (FProbeKeys.capacity() < count)
         return; // room is made by the changes, never here
     FProbeKeys.resize(count);
-    FProbeNext.resize(count);
     const TItem* items = Items();
     TProbeKey* keys = FProbeKeys.data();
     // Neighbour prefixes (position i: items i - 1 and i, kept in Length for
@@ -284,7 +280,6 @@ void TSortList::BuildProbeKeys() const
                                                                  static_cast<unsigned char>(current[prefix]));
         if (descending) {
             FProbeKeys.clear();
-            FProbeNext.clear();
             return;
         }
         keys[i].Length = static_cast<std::uint32_t>(prefix);
@@ -316,13 +311,16 @@ void TSortList::BuildProbeKeys() const
         assignOffsets(assignOffsets, count - width, width);
     }
     assignOffsets(assignOffsets, 0, width);
+    bool holdsZeroBytes = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view text = View(items[i]);
+        holdsZeroBytes = holdsZeroBytes || text.find('\0') != std::string_view::npos;
         const std::size_t offset = keys[i].Offset;
         keys[i].Word = PaddedWord<std::uint64_t>(text, offset);
-        FProbeNext[i] = PaddedWord<std::uint64_t>(text, offset + 8);
+        keys[i].Next = PaddedWord<std::uint64_t>(text, offset + 8);
         keys[i].Length = static_cast<std::uint32_t>(text.size());
     }
+    FHoldsZeroBytes = holdsZeroBytes;
     FProbeKeysReady.store(true, std::memory_order_release);
 }
 
@@ -331,12 +329,8 @@ void TSortList::RetireProbeKeys(std::size_t Items)
     FProbeKeysReady.store(false, std::memory_order_relaxed);
     FSearchesSinceChange.store(0, std::memory_order_relaxed);
     FProbeKeys.clear();
-    FProbeNext.clear();
-    if (FProbeKeys.capacity() < Items || FProbeNext.capacity() < Items) {
-        const std::size_t capacity = Items + Items / 4 + 16;
-        FProbeKeys.reserve(capacity);
-        FProbeNext.reserve(capacity);
-    }
+    if (FProbeKeys.capacity() < Items)
+        FProbeKeys.reserve(Items + Items / 4 + 16);
 }
 
 // ----------------------------------------------------------------- changes

@@ -5,6 +5,7 @@
 #include <Pml/ImportSlots.h>
 #include <Pml/Interception.h>
 #include <Pml/Phrasemill.h>
+#include <Pml/SortList.h>
 
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
@@ -167,6 +168,41 @@ TEST_F(InterceptionTest, OriginalsAreLoadedAsTheCallersBufferAllows)
     for (const auto& row : cases) {
         SCOPED_TRACE("identifier " + std::to_string(row.Identifier) + ", buffer " + std::to_string(row.Size));
         EXPECT_EQ(LoadA(row.Identifier, row.Size), row.Expected);
+    }
+}
+
+// A text with a zero byte inside is looked up up to that byte, as
+// TranslateBuffer reads a buffer, whether or not a translator holds an
+// original with a zero byte, and whether or not the lists searched have
+// their probe keys yet (built after some searches of an unchanged list).
+TEST_F(InterceptionTest, TextsWithAZeroByteAreLookedUpUpToIt)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Table;
+        std::string WithZero; // what IDS_WITH_ZERO loads as
+        std::string Save;     // what IDS_SAVE loads as
+    } cases[] = {
+        {"no original with a zero byte", {{"Open", "Öffnen"}, {"Save", "Speichern"}}, "Öffnen", "Speichern"},
+        {"the whole text is no key", {{"Open\0later"s, "never"}, {"Save", "Speichern"}}, "Open\0later"s, "Speichern"},
+        {"both", {{"Open\0later"s, "never"}, {"Open", "Öffnen"}, {"Save", "Speichern"}}, "Öffnen", "Speichern"},
+        {"zero byte only elsewhere", {{"Save\0x"s, "never"}, {"Save", "Speichern"}}, "Open\0later"s, "Speichern"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        TPhrasemill& translator = NewTranslator({});
+        for (const auto& [original, translation] : row.Table)
+            translator.SetTranslation(original, translation);
+        for (int round = 0; round < 40; ++round) {
+            char buffer[64];
+            const int len = LoadStringA(rtl::ModuleHInstance(), IDS_WITH_ZERO, buffer, sizeof buffer);
+            ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(len)), row.WithZero) << "round " << round;
+            ASSERT_EQ(LoadResString(&ResStr_IDS_WITH_ZERO), row.WithZero) << "round " << round;
+            ASSERT_EQ(LoadA(IDS_SAVE), row.Save) << "round " << round;
+        }
+        EXPECT_TRUE(static_cast<const Pml::TSortList*>(translator.ResStrings())->ProbeKeysReady());
+        translators.clear();
     }
 }
 

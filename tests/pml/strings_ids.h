@@ -7,3 +7,4 @@
 #define IDS_LONG 4
 #define IDS_HELLO 5
 #define IDS_EMPTY_TRANSLATION 6
+#define IDS_WITH_ZERO 7

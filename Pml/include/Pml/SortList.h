@@ -50,6 +50,10 @@ public:
     // True while SortFind uses the probe keys: after enough searches of an
     // unchanged, ordered list.
     bool ProbeKeysReady() const { return FProbeKeysReady.load(std::memory_order_acquire); }
+    // False only when the probe keys are in use and no item holds a zero
+    // byte: then a key that holds one can never be found, and a search may
+    // skip looking for one first.
+    bool MayHoldZeroBytes() const { return !ProbeKeysReady() || FHoldsZeroBytes; }
 
 private:
     // What one probe of the bisection compares for an item: its bytes from
@@ -57,30 +61,25 @@ private:
     // enclose every key reaching this probe (each such key shares those
     // bytes, so they decide nothing). Word holds the next eight bytes,
     // zero-padded and big-endian, so that words compare as integers the way
-    // the bytes compare; FProbeNext holds the eight after them, read only
-    // when the words are equal. Length is the item's.
+    // the bytes compare; Next holds the eight after them, read only when the
+    // words are equal. Length is the item's.
     struct TProbeKey {
         std::uint64_t Word;
+        std::uint64_t Next;
         std::uint32_t Offset;
         std::uint32_t Length;
-    };
-    // What a search with the probe keys carries into LessAfterWord.
-    struct TProbeSearch {
-        const char* Key; // followed by 16 zero bytes
-        std::size_t Length;
-        const TProbeKey* Keys;
-        const std::uint64_t* Next;
-        bool Found;
     };
     // Longest S that SortFind searches with the probe keys: it copies S,
     // zero-padded, to a buffer on the stack first.
     static constexpr std::size_t MaxCopiedKey = 1008;
 
     bool SearchItems(std::string_view S, int& Index) const;
-    // Whether the item of Probe is less than the key of Search when they
-    // agree on sixteen bytes from Offset: the lengths or the texts decide.
-    // Notes equality in Search.Found. Out of line, to keep the probes short.
-    [[gnu::noinline]] bool LessAfterWords(const TProbeKey& Probe, TProbeSearch& Search) const;
+    // Whether the item of Probe is less than the Length bytes at Key when
+    // they agree on sixteen bytes from Offset and both go on beyond them:
+    // the rest of the texts decides. Sets Found on equality. Out of line,
+    // to keep the probes short.
+    [[gnu::noinline]] bool LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t Length,
+                                          bool& Found) const;
     // The answer for the lower bound Position in the mode Index asks for.
     bool Answer(std::size_t Position, bool Found, int& Index) const;
     // Counts a search without probe keys and builds them when enough
@@ -95,12 +94,12 @@ private:
     // Built by a search (const), hence mutable; the flag publishes them to
     // concurrent searches, which meanwhile search the items.
     mutable std::vector<TProbeKey> FProbeKeys;
-    mutable std::vector<std::uint64_t> FProbeNext;
     // The bisection's shape for the count the keys were built for: the
     // position of the first probe, which splits the list into two runs of
     // 2^Levels - 1 items (Count when the list is one such run), and Levels.
     mutable std::size_t FProbeSplit = 0;
     mutable int FProbeLevels = 0;
+    mutable bool FHoldsZeroBytes = true; // published with the probe keys
     mutable std::atomic<bool> FProbeKeysReady{false};
     mutable std::atomic<std::uint32_t> FSearchesSinceChange{0};
 };
