@@ -150,10 +150,11 @@ constexpr int NeedsExactKey = -2;
         const auto& originals = *static_cast<const TSortList*>(translator.ResStrings());
         if (KeyMayHoldZero && originals.MayHoldZeroBytes()) [[unlikely]]
             return NeedsExactKey;
+        const auto& translations = *static_cast<const rtl::TStringList*>(translator.Translations());
         int k = 0;
-        if (!originals.SortFindPadded(Key, Length, k))
+        if (!originals.SortFindPadded(Key, Length, k, &translations))
             continue;
-        const std::string_view translation = static_cast<const rtl::TStringList*>(translator.Translations())->StringView(k);
+        const std::string_view translation = translations.StringView(k);
         if (translation.empty())
             continue;
         const std::size_t length = std::min(translation.size(), static_cast<std::size_t>(Capacity) - 1);

@@ -105,7 +105,8 @@ bool TSortList::SortFind(std::string_view S, int& Index) const
     return SortFindPadded(key, S.size(), Index);
 }
 
-bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) const
+bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index,
+                               const rtl::TStringList* SlotTexts) const
 {
     if (!FProbeKeysReady.load(std::memory_order_acquire)) [[unlikely]] {
         NoteSearchWithoutProbeKeys();
@@ -141,7 +142,7 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
                     found |= itemLength == Length;
                     if (itemLength < Length)
                         low += Step;
-                } else if (LessAfterWords(*probe, Key, Length, found)) {
+                } else if (LessAfterWords(*probe, Key, Length, found, SlotTexts)) {
                     low += Step;
                 }
             }
@@ -176,11 +177,19 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index) 
     return Answer(static_cast<std::size_t>(low - keys), found, Index);
 }
 
-bool TSortList::LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t KeyLength, bool& Found) const
+bool TSortList::LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t KeyLength, bool& Found,
+                               const rtl::TStringList* SlotTexts) const
 {
     const std::size_t position = static_cast<std::size_t>(&Probe - FProbeKeys.data());
     const std::size_t agreed = std::size_t{Probe.Offset} + 16;
     const std::size_t length = Probe.Length;
+    if (SlotTexts != nullptr && length == KeyLength) {
+        // Most likely the hit: its slot's text is fetched while the item's
+        // own text comes in to be compared.
+        rtl::TObject* const* objects = ObjectSlots();
+        if (objects != nullptr)
+            SlotTexts->PrefetchText(static_cast<int>(rtl::ObjectToInt(objects[position])));
+    }
     // Both are longer, so the bytes up to Agreed are equal and the item's
     // text is on the heap. Eight bytes at a time up to the shorter length,
     // the last eight ending there.

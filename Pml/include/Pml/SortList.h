@@ -34,8 +34,13 @@ public:
     // so most probes never touch the item's text. Allocates nothing.
     bool SortFind(std::string_view S, int& Index) const;
     // SortFind for a key whose Length bytes are followed by at least
-    // sixteen zero bytes in memory, which spares copying it.
-    bool SortFindPadded(const char* Key, std::size_t Length, int& Index) const;
+    // sixteen zero bytes in memory, which spares copying it. SlotTexts, when
+    // given, is the list whose items the object slots number (a translation
+    // table's translations): the text of a likely hit's item there is
+    // fetched while the search still compares, so that the caller finds it
+    // in the caches.
+    bool SortFindPadded(const char* Key, std::size_t Length, int& Index,
+                        const rtl::TStringList* SlotTexts = nullptr) const;
 
     // Inserts S with AObject at its ordered place, or, when S is present,
     // only replaces that item's object.
@@ -78,8 +83,8 @@ private:
     // they agree on sixteen bytes from Offset and both go on beyond them:
     // the rest of the texts decides. Sets Found on equality. Out of line,
     // to keep the probes short.
-    [[gnu::noinline]] bool LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t Length,
-                                          bool& Found) const;
+    [[gnu::noinline]] bool LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
+                                          const rtl::TStringList* SlotTexts) const;
     // The answer for the lower bound Position in the mode Index asks for.
     bool Answer(std::size_t Position, bool Found, int& Index) const;
     // Counts a search without probe keys and builds them when enough

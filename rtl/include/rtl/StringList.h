@@ -141,6 +141,15 @@ public:
         CheckIndex(Index);
         return View(FItems[static_cast<std::size_t>(Index)]);
     }
+    // Asks the processor to fetch item I's text into its caches, for a
+    // caller that will read it soon; does nothing for a bad index.
+    void PrefetchText(int Index) const {
+        if (static_cast<unsigned>(Index) >= FItems.size())
+            return;
+        const TItem& item = FItems[static_cast<std::size_t>(Index)];
+        if (!IsInline(item))
+            __builtin_prefetch(reinterpret_cast<const void*>(item.Rep));
+    }
     TObject* ObjectAt(int Index) const {
         CheckIndex(Index);
         return FHasObjects ? FObjects[static_cast<std::size_t>(Index)] : nullptr;
