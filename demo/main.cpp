@@ -1,5 +1,6 @@
 // The Phrasemill demo: an application whose strings come from its string
-// table, translated at run time by translators on two forms.
+// table, translated at run time by translators on two forms read from form
+// files.
 #include "demo_ids.h"
 #include "demo_res.h"
 
@@ -7,10 +8,13 @@
 #include <Pml/Phrasemill.h>
 
 #include <rtl/Application.h>
+#include <rtl/FormFiles.h>
 #include <rtl/Modules.h>
+#include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 using Pml::TPhrasemill;
@@ -51,76 +55,52 @@ void PrintStrings(const char* title, const std::string& switches = {})
     }
 }
 
-// The main window: its translator holds the German texts of the menu.
-class TMainForm : public rtl::TForm {
-public:
-    explicit TMainForm(rtl::TComponent* AOwner)
-        : rtl::TForm(AOwner)
-    {
-        SetName("MainForm");
-        German = new TPhrasemill(this);
-        German->SetName("GermanMenu");
-        German->SetLocale(1031);
-        German->SetTranslation("&File", "&Datei");
-        German->SetTranslation("Open...", "\xC3\x96" "ffnen..."); // Öffnen, in UTF-8
-        German->SetTranslation("Save", "Speichern");
-    }
-    std::string ClassName() const override { return "TMainForm"; }
-    TPhrasemill* German;
-};
-
-// The options dialog: one translator per locale for its own texts.
-class TOptionsForm : public rtl::TForm {
-public:
-    explicit TOptionsForm(rtl::TComponent* AOwner)
-        : rtl::TForm(AOwner)
-    {
-        SetName("OptionsForm");
-        German = new TPhrasemill(this);
-        German->SetName("GermanOptions");
-        German->SetLocale(1031);
-        German->SetTranslation("Cancel", "Abbrechen");
-        German->SetTranslation("Options", "Einstellungen");
-        German->SetTranslation("Are you sure you want to delete \"%s\"?", "Wollen Sie \"%s\" wirklich l\xC3\xB6schen?");
-
-        French = new TPhrasemill(this);
-        French->SetName("FrenchOptions");
-        French->SetLocale(1036);
-        French->SetTranslation("Save", "Enregistrer");
-        French->SetTranslation("Cancel", "Annuler");
-        French->SetTranslation("Are you sure you want to delete \"%s\"?", "Voulez-vous vraiment supprimer \"%s\" ?");
-    }
-    std::string ClassName() const override { return "TOptionsForm"; }
-    TPhrasemill* German;
-    TPhrasemill* French;
-};
-
-std::string Switches(const TMainForm& main, const TOptionsForm& options)
+// The translator named Name on Form, which its form file must hold.
+TPhrasemill& TranslatorOf(rtl::TComponent& Form, const std::string& Name)
 {
-    auto onOff = [](const TPhrasemill* t) { return t->Translate() ? "on" : "off"; };
-    return std::string("switches: GermanMenu=") + onOff(main.German) + " GermanOptions=" +
-           onOff(options.German) + " FrenchOptions=" + onOff(options.French);
+    auto* translator = dynamic_cast<TPhrasemill*>(Form.FindComponent(Name));
+    if (translator == nullptr)
+        throw std::runtime_error(Form.Name() + " has no translator " + Name);
+    return *translator;
+}
+
+std::string Switches(rtl::TComponent& MainForm, rtl::TComponent& OptionsForm)
+{
+    auto onOff = [](const TPhrasemill& t) { return t.Translate() ? "on" : "off"; };
+    return std::string("switches: GermanMenu=") + onOff(TranslatorOf(MainForm, "GermanMenu")) +
+           " GermanOptions=" + onOff(TranslatorOf(OptionsForm, "GermanOptions")) +
+           " FrenchOptions=" + onOff(TranslatorOf(OptionsForm, "FrenchOptions"));
 }
 
 } // namespace
 
 int main()
-{
-    std::printf("Phrasemill demo: %s\n", rtl::Application->ExeName().c_str());
+try {
+    const std::string exeName = rtl::Application->ExeName();
+    std::printf("Phrasemill demo: %s\n", exeName.c_str());
     PrintStrings("No translator: the strings as the program was written");
 
-    auto* main = new TMainForm(rtl::Application);
-    auto* options = new TOptionsForm(rtl::Application);
+    // The forms come from the form files beside the program, owned by
+    // Application. The main window's translator carries its table in the
+    // form; the options dialog's two translators (German and French) keep
+    // theirs in the properties file demo-texts.txt, which they load as the
+    // form is read.
+    const std::string directory = rtl::ExtractFilePath(exeName);
+    rtl::TComponent& mainForm = *rtl::ReadComponentResFile(directory + "MainForm.txt");
+    rtl::TComponent& optionsForm = *rtl::ReadComponentResFile(directory + "OptionsForm.txt");
     if (const std::string error = Pml::InterceptionError(); !error.empty())
         std::printf("interception error: %s\n", error.c_str());
+    std::printf("\nForms read from %s: MainForm.txt (table in the form), OptionsForm.txt (tables in demo-texts.txt)\n",
+                directory.c_str());
     PrintStrings("Both locales on: the newest translator (French) answers first, German fills its gaps",
-                 Switches(*main, *options));
+                 Switches(mainForm, optionsForm));
 
-    main->German->SetTranslate(false);
-    PrintStrings("German switched off: both German translators go off together", Switches(*main, *options));
+    TPhrasemill& germanMenu = TranslatorOf(mainForm, "GermanMenu");
+    germanMenu.SetTranslate(false);
+    PrintStrings("German switched off: both German translators go off together", Switches(mainForm, optionsForm));
 
-    main->German->SetTranslate(true);
-    PrintStrings("German switched on: French goes off, one locale at a time", Switches(*main, *options));
+    germanMenu.SetTranslate(true);
+    PrintStrings("German switched on: French goes off, one locale at a time", Switches(mainForm, optionsForm));
 
     Pml::GlobalTranslation = false;
     PrintStrings("GlobalTranslation off: nothing is translated");
@@ -129,4 +109,7 @@ int main()
     rtl::Application->DestroyComponents();
     PrintStrings("Forms closed, last translator gone: the strings as written again");
     return 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "pmldemo: %s\n", error.what());
+    return 1;
 }
