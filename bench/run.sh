@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every measurement of pmlbench and ends with the targets:
 #   1. the timed lookups (Google Benchmark, medians of repeated runs), their
-#      table and the time ratios against gettext and QTranslator;
+#      table, then a run at 10,000 originals alone whose time ratios against
+#      gettext and QTranslator decide the targets;
 #   2. instructions per lookup, counted by callgrind;
 #   3. heap bytes per translation-table entry;
 #   4. the translation files' operations at 1,000 to 1,000,000 entries
@@ -28,6 +29,15 @@ trap 'rm -rf "$work"' EXIT
 
 echo "== Timed lookups"
 "$pmlbench" --benchmark_out="$results/pmlbench.json" --benchmark_out_format=json "$@" | tee "$work/timed.txt"
+
+# The targets name 10,000 originals: they are judged on a run of that size
+# alone. In the run of all sizes the peers' figures at 10,000 come out up to
+# twice as high as alone (gettext keeps every translation it found, of every
+# catalog, in one search tree; the larger corpora crowd the caches), which
+# would flatter the ratios.
+echo
+echo "== Timed lookups at 10000 originals alone, for the targets"
+"$pmlbench" --benchmark_filter='/10000$' | grep -A 40 '^Median CPU time' | tee "$work/timed-10000.txt"
 
 echo
 echo "== Instructions per lookup (callgrind, $lookups lookups each, 10000 originals)"
@@ -61,4 +71,4 @@ echo
 
 echo
 echo "== Targets"
-grep -h '^target' "$work/timed.txt" "$work/count-target.txt" "$work/memory.txt" "$work/files.txt"
+grep -h '^target' "$work/timed-10000.txt" "$work/count-target.txt" "$work/memory.txt" "$work/files.txt"
