@@ -58,6 +58,9 @@ void TPhrasemill::SetTranslate(bool Value)
 void TPhrasemill::Loaded()
 {
     rtl::TComponent::Loaded();
+    // A form may assign Translations after ResStrings (or twice): only now
+    // can every original's index be checked against the final list.
+    CheckTableAfterReading();
     if (FLocale == 0)
         return;
     ForEachReachableTranslator([&](TPhrasemill& other) {

@@ -95,6 +95,19 @@ void TPhrasemill::WriteResStrings(rtl::TWriter* Writer)
         SaveTo(GetAppDir() + FFileName);
 }
 
+void TPhrasemill::CheckTableAfterReading() const
+{
+    const int translations = FTranslations->Count();
+    for (int i = 0; i < FResStrings->Count(); ++i) {
+        const auto index = rtl::ObjectToInt(FResStrings->ObjectAt(i));
+        if (index < 0 || index >= translations)
+            throw rtl::EReadError(StreamName(*this) + ": ResStrings index " + std::to_string(index) +
+                                  " is outside Translations (" + std::to_string(translations) +
+                                  (translations == 1 ? " item)" : " items)") +
+                                  " once the form is read: Translations was assigned after ResStrings");
+    }
+}
+
 void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
 {
     Reader->ReadListBegin();

@@ -11,6 +11,7 @@
 #include "Utf16.h"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 
 namespace rtl {
@@ -357,8 +358,19 @@ TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner) {
     }
     const std::vector<TComponent*> loaded = std::move(FLoaded);
     FLoaded.clear();
-    for (TComponent* component : loaded)
-        component->Loaded();
+    // Every component gets its Loaded, even after one refused the form, so
+    // that none stays loading; the first refusal is raised after them.
+    std::exception_ptr refusal;
+    for (TComponent* component : loaded) {
+        try {
+            component->Loaded();
+        } catch (...) {
+            if (!refusal)
+                refusal = std::current_exception();
+        }
+    }
+    if (refusal)
+        std::rethrow_exception(refusal);
     return created ? created.release() : Root;
 }
 

@@ -194,6 +194,40 @@ TEST(PhrasemillStreaming, AnIndexOutsideTranslationsIsRejectedNamingTheTranslato
     }
 }
 
+// Translations assigned again after ResStrings (a hand-made form; the fuzz
+// target found one) may leave an original's index outside the final list:
+// the form is refused once it is read, and nothing of it stays alive.
+TEST(PhrasemillStreaming, TranslationsAssignedAfterResStringsAreCheckedOnceTheFormIsRead) {
+    const struct {
+        int Translations;
+        int AssignedAfter;
+        std::string Message; // empty: accepted
+    } cases[] = {
+        {3, 1, "Form1.Phrasemill1: ResStrings index 2 is outside Translations (1 item) once the form is read: "
+               "Translations was assigned after ResStrings"},
+        {3, 0, "Form1.Phrasemill1: ResStrings index 0 is outside Translations (0 items) once the form is read: "
+               "Translations was assigned after ResStrings"},
+        {3, 3, ""},
+        {3, 4, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.AssignedAfter) + " translations after ResStrings");
+        std::string form = TranslatorForm(row.Translations, {{"Cancel", 0}, {"Close", 2}});
+        std::string again = "    Translations.Strings = (";
+        for (int i = 0; i < row.AssignedAfter; ++i)
+            again += "\n      'u" + std::to_string(i) + "'";
+        form.insert(form.rfind("  end\n"), again + ")\n");
+        try {
+            auto read = ReadText(form);
+            EXPECT_EQ(row.Message, "") << "accepted";
+            EXPECT_EQ(Translator(read.get())->TranslationOf("Close"), "u2");
+        } catch (const rtl::EReadError& error) {
+            EXPECT_EQ(error.Message(), row.Message);
+        }
+        EXPECT_EQ(streamtest::LiveTestForms(), 0);
+    }
+}
+
 TEST(PhrasemillStreaming, OriginalsOutOfOrderOrRepeatedArePutInOrdinalOrder) {
     const struct {
         TTable Stream;

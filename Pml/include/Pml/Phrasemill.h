@@ -104,7 +104,8 @@ public:
     void InternalTranslate(bool Value);
 
     // Takes over the Translate setting of the first other translator of the
-    // same non-zero locale reachable through Application.
+    // same non-zero locale reachable through Application. First checks the
+    // table the form gave (CheckTableAfterReading).
     void Loaded() override;
 
     // The translation of Original, or an empty view when there is none.
@@ -135,6 +136,10 @@ public:
     // saves the table into FileName: as named when it holds a directory
     // separator, else into GetAppDir().
     void WriteResStrings(rtl::TWriter* Writer);
+    // After a form was read: fails with rtl::EReadError naming the
+    // translator when an original's index lies outside Translations, as
+    // when the form assigns Translations again after ResStrings.
+    void CheckTableAfterReading() const;
 
     // --- properties file ---
     // Replaces this translator's lines (its owner's original lines and its
