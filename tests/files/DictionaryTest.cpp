@@ -164,7 +164,7 @@ TEST_F(DictionaryTest, FailedWriteLeavesTheOldFileWhole)
         EXPECT_THROW(translator.TranslateTo(Dictionary), rtl::EFCreateError) << step;
         rtl::SetFileFaultHook(nullptr);
         EXPECT_EQ(ReadBytes(Dictionary), old) << step;
-        EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"dictionary.txt"}) << step;
+        EXPECT_EQ(Dir.Entries(), std::set<std::string>{"dictionary.txt"}) << step;
     }
 }
 

@@ -3,6 +3,8 @@
 // of a translator's table.
 #pragma once
 
+#include "TempDir.h"
+
 #include <Pml/Phrasemill.h>
 
 #include <gtest/gtest.h>
@@ -16,22 +18,7 @@
 
 namespace filestest {
 
-// A fresh directory for one test, removed with everything in it afterwards.
-class TTempDir {
-public:
-    TTempDir();
-    ~TTempDir();
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string File(const std::string& Name) const { return (FPath / Name).string(); }
-    const std::filesystem::path& Path() const { return FPath; }
-    // The names of the directory's entries, sorted.
-    std::vector<std::string> Entries() const;
-
-private:
-    std::filesystem::path FPath;
-};
+using pmltest::TTempDir;
 
 std::string ReadBytes(const std::string& FileName);
 void WriteBytes(const std::string& FileName, std::string_view Data);

@@ -313,7 +313,7 @@ TEST_F(PropertiesFileTest, FailedWriteLeavesTheOldFileWhole)
         EXPECT_THROW(NewTranslator(7, ExampleTable)->SaveTo(Texts), rtl::EFCreateError) << step;
         rtl::SetFileFaultHook(nullptr);
         EXPECT_EQ(ReadBytes(Texts), old) << step;
-        EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"texts.txt"}) << step;
+        EXPECT_EQ(Dir.Entries(), std::set<std::string>{"texts.txt"}) << step;
     }
 }
 

@@ -65,7 +65,7 @@ TEST(CodePage, ComesFromTheCharacterSetOfTheLocale) {
         {"CP1251", 1251},       {"KOI8-R", 20866},         {"ANSI_X3.4-1968", 20127}, {"ISO-8859-5", 28595},
         {"EUC-JP", 20932},      {"ARMSCII-8", 20127},
     };
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     TScopedEnv path("LOCPATH", dir.Path().string());
     int compiled = 0;
     for (const auto& row : cases) {

@@ -44,7 +44,7 @@ protected:
         return info.st_mode & 07777;
     }
 
-    rtltest::TTempDir Dir;
+    pmltest::TTempDir Dir;
 };
 
 std::string AllBytes() {

@@ -98,7 +98,7 @@ TEST(StringListText, LoadAndSaveMatchTheGoldenFiles) {
     EXPECT_EQ(Lines(list), (TLines{"first", "second", "third", "fourth", "", "nul\0inside"s, "\xe4\xf6\xfc \x80\xff",
                                    "", "", "", "last"}));
 
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     list.SaveToFile(dir.File("saved.txt"));
     EXPECT_EQ(rtltest::ReadBytes(dir.File("saved.txt")), rtltest::ReadBytes(DataDir + "/lines/saved.txt"));
 
@@ -108,7 +108,7 @@ TEST(StringListText, LoadAndSaveMatchTheGoldenFiles) {
 }
 
 TEST(StringListText, EmptyListAndEmptyFile) {
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     rtltest::WriteBytes(dir.File("empty.txt"), "old contents\r\n");
     rtl::TStringList list;
     list.SaveToFile(dir.File("empty.txt"));
@@ -120,7 +120,7 @@ TEST(StringListText, EmptyListAndEmptyFile) {
 }
 
 TEST(StringListText, LoadFromFileFailuresKeepTheList) {
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     const std::string missing = dir.File("missing.txt");
     rtl::TStringList list;
     list.Add("kept");
@@ -147,7 +147,7 @@ TEST(StringListText, LoadFromFileFailuresKeepTheList) {
 }
 
 TEST(StringListText, SaveToFileFailureNamesTheFile) {
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     const std::string target = dir.File("no-such-dir/list.txt");
     rtl::TStringList list;
     list.Add("x");

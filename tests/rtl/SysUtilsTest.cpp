@@ -113,7 +113,7 @@ TEST(SysUtils, ExtractFilePathAndName) {
 }
 
 TEST(SysUtils, FileExistsOnlyForRegularFiles) {
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     std::ofstream(dir.File("file")) << "x";
     std::filesystem::create_directory(dir.Path() / "subdir");
     std::filesystem::create_symlink("file", dir.Path() / "link");
@@ -131,7 +131,7 @@ TEST(SysUtils, FileExistsOnlyForRegularFiles) {
 }
 
 TEST(SysUtils, FileExistsTakesRelativeNamesFromCurrentDirectory) {
-    rtltest::TTempDir dir;
+    pmltest::TTempDir dir;
     std::ofstream(dir.File("relative.txt")) << "x";
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());

@@ -8,6 +8,8 @@
 #include <rtl/FormTree.h>
 #include <rtl/Streams.h>
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,27 +65,7 @@ inline void WriteBytes(const std::string& FileName, const std::string& Data) {
     out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
 }
 
-// A fresh directory, removed with its contents afterwards.
-class TTempDir {
-public:
-    TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stream_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        FPath = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string File(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
+using pmltest::TTempDir;
 
 // Root written by TWriter, as the bytes of a form file of that kind.
 inline std::string WriteForm(rtl::TComponent* Root, rtl::TFormFormat Format) {

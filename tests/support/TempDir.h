@@ -6,13 +6,14 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
-namespace rtltest {
+namespace pmltest {
 
 class TTempDir {
 public:
     TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rtl_test_XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "pml_test_XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed for " + pattern);
         FPath = pattern;
@@ -39,4 +40,4 @@ private:
     std::filesystem::path FPath;
 };
 
-} // namespace rtltest
+} // namespace pmltest
