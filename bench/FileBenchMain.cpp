@@ -216,28 +216,31 @@ std::string LoadAverage()
 
 void PrintTables(const std::vector<std::size_t>& Sizes, const std::map<std::size_t, TTimes>& Results)
 {
-    for (const auto& [title, part] : {std::pair{"wall ms", &TTiming::Wall}, std::pair{"CPU ms", &TTiming::Cpu}}) {
-        std::printf("\n== %s\n%10s", title, "entries");
+    // Per entry: CPU time in microseconds, so the milliseconds scaled by
+    // 1000 / size.
+    struct TTable {
+        const char* Title;
+        TPart Part;
+        bool PerEntry;
+        int Precision;
+    };
+    const TTable tables[] = {
+        {"wall ms", &TTiming::Wall, false, 1},
+        {"CPU ms", &TTiming::Cpu, false, 1},
+        {"CPU time per entry (us)", &TTiming::Cpu, true, 3},
+    };
+    for (const TTable& table : tables) {
+        std::printf("\n== %s\n%10s", table.Title, "entries");
         for (const char* operation : Operations)
             std::printf(" %14s", operation);
         std::printf("\n");
         for (const std::size_t size : Sizes) {
+            const double scale = table.PerEntry ? 1000.0 / static_cast<double>(size) : 1.0;
             std::printf("%10zu", size);
             for (const char* operation : Operations)
-                std::printf(" %14s", Cell(Results.at(size), operation, part).c_str());
+                std::printf(" %14s", Cell(Results.at(size), operation, table.Part, scale, table.Precision).c_str());
             std::printf("\n");
         }
-    }
-
-    std::printf("\n== CPU time per entry (us)\n%10s", "entries");
-    for (const char* operation : Operations)
-        std::printf(" %14s", operation);
-    std::printf("\n");
-    for (const std::size_t size : Sizes) {
-        std::printf("%10zu", size);
-        for (const char* operation : Operations)
-            std::printf(" %14s", Cell(Results.at(size), operation, &TTiming::Cpu, 1000.0 / static_cast<double>(size), 3).c_str());
-        std::printf("\n");
     }
 }
 
