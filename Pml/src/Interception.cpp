@@ -3,6 +3,8 @@
 #include <Pml/Phrasemill.h>
 #include <Pml/SortList.h>
 
+#include "SortListBisect.h"
+
 #include <rtl/ToolServices.h>
 #include <rtl/WinApi.h>
 
@@ -124,7 +126,7 @@ struct TClearSettingResStr {
 // hand to the translators, plus the zero bytes their lookups read past its
 // end.
 constexpr int LoadedTextSize = ResStringBufferSize;
-constexpr int KeyPadding = 16;
+constexpr int KeyPadding = static_cast<int>(TSortList::KeyPadding);
 
 // What TranslateLoaded returns when a translator may hold an original with a
 // zero byte, whose key must end at the text's first zero byte.
@@ -152,7 +154,7 @@ constexpr int NeedsExactKey = -2;
             return NeedsExactKey;
         const auto& translations = *static_cast<const rtl::TStringList*>(translator.Translations());
         int k = 0;
-        if (!originals.SortFindPadded(Key, Length, k, &translations))
+        if (!originals.FindSlotPadded(Key, Length, k, &translations))
             continue;
         const std::string_view translation = translations.StringView(k);
         if (translation.empty())
@@ -163,6 +165,24 @@ constexpr int NeedsExactKey = -2;
         return static_cast<int>(length);
     }
     return -1;
+}
+
+// The second look of TranslateLoadedText, out of line to keep the first
+// one's registers free: the text is looked up up to its first zero byte,
+// when it holds one, or again as it stands when a translator asked for the
+// exact key.
+[[gnu::noinline]] int TranslateUpToZeroByte(char* Loaded, std::size_t LoadedLength, bool NeedsExact, char* Buffer,
+                                            int Capacity)
+{
+    const std::size_t length = std::strlen(Loaded);
+    if (length == LoadedLength)
+        return NeedsExact ? TranslateLoaded(Loaded, length, false, Buffer, Capacity) : -1;
+    // A zero byte inside the text: the bytes after it stay, so the key gets
+    // a padded copy of its own.
+    char key[LoadedTextSize + KeyPadding];
+    std::memcpy(key, Loaded, length);
+    std::memset(key + length, 0, KeyPadding);
+    return TranslateLoaded(key, length, false, Buffer, Capacity);
 }
 
 // Offers the Len bytes loaded into Loaded (whose size leaves room for
@@ -180,15 +200,7 @@ constexpr int NeedsExactKey = -2;
     const int translated = TranslateLoaded(Loaded, loadedLength, true, Buffer, Capacity);
     if (translated >= 0)
         return translated;
-    const std::size_t length = std::strlen(Loaded);
-    if (length == loadedLength)
-        return translated == NeedsExactKey ? TranslateLoaded(Loaded, length, false, Buffer, Capacity) : -1;
-    // A zero byte inside the text: the bytes after it stay, so the key gets
-    // a padded copy of its own.
-    char key[LoadedTextSize + KeyPadding];
-    std::memcpy(key, Loaded, length);
-    std::memset(key + length, 0, KeyPadding);
-    return TranslateLoaded(key, length, false, Buffer, Capacity);
+    return TranslateUpToZeroByte(Loaded, loadedLength, translated == NeedsExactKey, Buffer, Capacity);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <Pml/SortList.h>
 
+#include "SortListBisect.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,54 +11,16 @@ namespace Pml {
 
 namespace {
 
-// Heads and probe words are read from memory in byte order; as big-endian
-// integers they compare like the bytes they hold, unsigned, and a
-// zero-padded shorter string never compares greater than a longer one that
-// begins with it. So unequal words decide a comparison alone; equal words
-// leave it to the rest of the texts.
-inline std::uint64_t BigEndian(std::uint64_t Word)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap64(Word);
-    else
-        return Word;
-}
-
-template <class TWord>
-inline TWord LoadBigEndian(const char* Bytes)
-{
-    TWord word;
-    std::memcpy(&word, Bytes, sizeof word);
-    return BigEndian(word);
-}
-
-// Sets B to A when Left < Right, by a conditional move (compilers turn the
-// plain expression into a branch here, which the processor would mispredict
-// on every other probe), and returns whether Left == Right.
-template <class T>
-inline bool MoveIfBelow(const std::uint64_t& Left, std::uint64_t Right, T* A, T*& B)
-{
-#if defined(__x86_64__)
-    bool equal;
-    asm("cmpq %[right], %[left]\n\tcmovb %[a], %[b]"
-        : [b] "+r"(B), "=@ccz"(equal)
-        : [left] "m"(Left), [right] "r"(Right), [a] "r"(A));
-    return equal;
-#else
-    if (Left < Right)
-        B = A;
-    return Left == Right;
-#endif
-}
+using SortListDetail::BigEndian;
+using SortListDetail::LoadBigEndian;
 
 // The bytes of S from Offset on, zero-padded to the size of TWord.
-template <class TWord>
-TWord PaddedWord(std::string_view S, std::size_t Offset)
+std::uint64_t PaddedWord(std::string_view S, std::size_t Offset)
 {
-    char bytes[sizeof(TWord)] = {};
+    char bytes[8] = {};
     if (Offset < S.size())
         S.copy(bytes, sizeof bytes, Offset);
-    return LoadBigEndian<TWord>(bytes);
+    return LoadBigEndian(bytes);
 }
 
 // Length of the common prefix of A and B.
@@ -98,10 +62,10 @@ bool TSortList::SortFind(std::string_view S, int& Index) const
         NoteSearchWithoutProbeKeys();
         return SearchItems(S, Index);
     }
-    char key[MaxCopiedKey + 16];
+    char key[MaxCopiedKey + KeyPadding];
     if (!S.empty())
         std::memcpy(key, S.data(), S.size());
-    std::memset(key + S.size(), 0, 16);
+    std::memset(key + S.size(), 0, KeyPadding);
     return SortFindPadded(key, S.size(), Index);
 }
 
@@ -112,102 +76,8 @@ bool TSortList::SortFindPadded(const char* Key, std::size_t Length, int& Index,
         NoteSearchWithoutProbeKeys();
         return SearchItems(std::string_view(Key, Length), Index);
     }
-    const TProbeKey* const keys = FProbeKeys.data();
-    bool found = false;
-    // Every probe reads sixteen bytes of the key at its offset, which never
-    // lies beyond the key's end: the key shares that many bytes with the
-    // items that enclose it.
-    //
-    // Moves Low up by Step when the item Step - 1 above it is less than
-    // the key. Unequal words decide with a conditional move, not a branch:
-    // the outcome is a coin toss the processor cannot predict. Equal words
-    // (the item and the key agree on eight more bytes, or end there) go on
-    // to the next eight bytes, then to the lengths, and only when both go
-    // on beyond those sixteen bytes to the texts, out of line. (Equal words
-    // leave Low where it was, which keeps the common path to seven
-    // instructions.)
-    const TProbeKey* low = keys;
-    auto halve = [&](std::size_t Step) {
-        const std::uint64_t word = LoadBigEndian<std::uint64_t>(Key + low[Step - 1].Offset);
-        if (MoveIfBelow(low[Step - 1].Word, word, low + Step, low)) [[unlikely]] {
-            const TProbeKey* const probe = low + (Step - 1);
-            const std::uint64_t next = LoadBigEndian<std::uint64_t>(Key + probe->Offset + 8);
-            if (MoveIfBelow(probe->Next, next, low + Step, low)) [[unlikely]] {
-                // Sixteen bytes agree. When either ends there it is a prefix
-                // of the other (the padding of the shorter one matched
-                // zeros), so the lengths decide.
-                const std::size_t agreed = std::size_t{probe->Offset} + 16;
-                const std::size_t itemLength = probe->Length;
-                if (itemLength <= agreed || Length <= agreed) {
-                    found |= itemLength == Length;
-                    if (itemLength < Length)
-                        low += Step;
-                } else if (LessAfterWords(*probe, Key, Length, found, SlotTexts)) {
-                    low += Step;
-                }
-            }
-        }
-    };
-    // The first probe splits the list into two runs of 2^Levels - 1 items;
-    // then straight-line probes with constant steps, entered at the first
-    // one the runs need.
-    const std::size_t split = FProbeSplit;
-    if (split < FProbeKeys.size()) {
-        low += split;
-        halve(1);
-        if (low != keys + split + 1)
-            low = keys;
-    }
-    switch (FProbeLevels) {
-#define PML_HALVE(Level)                                                                                              \
-    case Level + 1:                                                                                                    \
-        halve(std::size_t{1} << Level);                                                                                \
-        [[fallthrough]];
-        PML_HALVE(30) PML_HALVE(29) PML_HALVE(28) PML_HALVE(27) PML_HALVE(26) PML_HALVE(25) PML_HALVE(24)
-        PML_HALVE(23) PML_HALVE(22) PML_HALVE(21) PML_HALVE(20) PML_HALVE(19) PML_HALVE(18) PML_HALVE(17)
-        PML_HALVE(16) PML_HALVE(15) PML_HALVE(14) PML_HALVE(13) PML_HALVE(12) PML_HALVE(11) PML_HALVE(10)
-        PML_HALVE(9) PML_HALVE(8) PML_HALVE(7) PML_HALVE(6) PML_HALVE(5) PML_HALVE(4) PML_HALVE(3)
-        PML_HALVE(2) PML_HALVE(1) PML_HALVE(0)
-#undef PML_HALVE
-    default:
-        break;
-    }
-    // The lower bound, when it is an item, was probed and not less than the
-    // key: Found tells whether it equals the key.
-    return Answer(static_cast<std::size_t>(low - keys), found, Index);
-}
-
-bool TSortList::LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t KeyLength, bool& Found,
-                               const rtl::TStringList* SlotTexts) const
-{
-    const std::size_t position = static_cast<std::size_t>(&Probe - FProbeKeys.data());
-    const std::size_t agreed = std::size_t{Probe.Offset} + 16;
-    const std::size_t length = Probe.Length;
-    if (SlotTexts != nullptr && length == KeyLength) {
-        // Most likely the hit: its slot's text is fetched while the item's
-        // own text comes in to be compared.
-        rtl::TObject* const* objects = ObjectSlots();
-        if (objects != nullptr)
-            SlotTexts->PrefetchText(static_cast<int>(rtl::ObjectToInt(objects[position])));
-    }
-    // Both are longer, so the bytes up to Agreed are equal and the item's
-    // text is on the heap. Eight bytes at a time up to the shorter length,
-    // the last eight ending there.
-    const char* text = reinterpret_cast<const THeapText*>(Items()[position].Rep)->Text;
-    const std::size_t common = std::min(length, KeyLength);
-    std::size_t i = agreed;
-    for (;; i += 8) {
-        if (i + 8 > common)
-            i = common - 8; // overlaps bytes known to be equal
-        const std::uint64_t itemWord = LoadBigEndian<std::uint64_t>(text + i);
-        const std::uint64_t keyWord = LoadBigEndian<std::uint64_t>(Key + i);
-        if (itemWord != keyWord)
-            return itemWord < keyWord;
-        if (i + 8 == common)
-            break;
-    }
-    Found |= length == KeyLength;
-    return length < KeyLength;
+    const TBisection bisection = Bisect(Key, Length, SlotTexts);
+    return Answer(bisection.Position, bisection.Found, Index);
 }
 
 bool TSortList::Answer(std::size_t Position, bool Found, int& Index) const
@@ -312,7 +182,7 @@ void TSortList::BuildProbeKeys() const
     for (std::size_t i = 0; i < count; ++i)
         keys[i].Offset = std::numeric_limits<std::uint32_t>::max();
     const std::size_t width = RunWidth(count);
-    FProbeSplit = count;
+    FProbeSplit = NoSplit;
     FProbeLevels = std::countr_one(width);
     if (width != count) {
         FProbeSplit = count - width - 1;
@@ -325,8 +195,9 @@ void TSortList::BuildProbeKeys() const
         const std::string_view text = View(items[i]);
         holdsZeroBytes = holdsZeroBytes || text.find('\0') != std::string_view::npos;
         const std::size_t offset = keys[i].Offset;
-        keys[i].Word = PaddedWord<std::uint64_t>(text, offset);
-        keys[i].Next = PaddedWord<std::uint64_t>(text, offset + 8);
+        keys[i].Word = PaddedWord(text, offset);
+        keys[i].Next = PaddedWord(text, offset + 8);
+        keys[i].Last = PaddedWord(text, offset + 16);
         keys[i].Length = static_cast<std::uint32_t>(text.size());
     }
     FHoldsZeroBytes = holdsZeroBytes;

@@ -217,7 +217,7 @@ TEST(SortListTest, ProbeKeysAgreeWithLowerBound)
             ASSERT_EQ(list.SortFind(key, index), expected) << "key of " << key.size() << " bytes";
             ASSERT_EQ(index, at - model.begin());
             // A key already followed by zero bytes is searched in place.
-            const std::string padded = key + std::string(16, '\0');
+            const std::string padded = key + std::string(TSortList::KeyPadding, '\0');
             int object = 0;
             ASSERT_EQ(list.SortFindPadded(padded.data(), key.size(), object), expected);
             if (expected) {

@@ -33,14 +33,21 @@ public:
     // the item and starting where the bisection knows all candidates agree,
     // so most probes never touch the item's text. Allocates nothing.
     bool SortFind(std::string_view S, int& Index) const;
+    // The zero bytes that SortFindPadded reads after a key's end.
+    static constexpr std::size_t KeyPadding = 24;
     // SortFind for a key whose Length bytes are followed by at least
-    // sixteen zero bytes in memory, which spares copying it. SlotTexts, when
+    // KeyPadding zero bytes in memory, which spares copying it. SlotTexts, when
     // given, is the list whose items the object slots number (a translation
     // table's translations): the text of a likely hit's item there is
     // fetched while the search still compares, so that the caller finds it
     // in the caches.
     bool SortFindPadded(const char* Key, std::size_t Length, int& Index,
                         const rtl::TStringList* SlotTexts = nullptr) const;
+    // SortFindPadded in object mode, compiled into its caller: the
+    // string-load interception, which runs it on every load. Defined in
+    // the unit's private header SortListBisect.h.
+    inline bool FindSlotPadded(const char* Key, std::size_t Length, int& Slot,
+                               const rtl::TStringList* SlotTexts) const;
 
     // Inserts S with AObject at its ordered place, or, when S is present,
     // only replaces that item's object.
@@ -66,11 +73,13 @@ private:
     // enclose every key reaching this probe (each such key shares those
     // bytes, so they decide nothing). Word holds the next eight bytes,
     // zero-padded and big-endian, so that words compare as integers the way
-    // the bytes compare; Next holds the eight after them, read only when the
-    // words are equal. Length is the item's.
+    // the bytes compare; Next and Last hold the sixteen after them, read
+    // only when the words before are equal. Length is the item's. Four keys
+    // fill two cache lines.
     struct TProbeKey {
         std::uint64_t Word;
         std::uint64_t Next;
+        std::uint64_t Last;
         std::uint32_t Offset;
         std::uint32_t Length;
     };
@@ -79,12 +88,32 @@ private:
     static constexpr std::size_t MaxCopiedKey = 1008;
 
     bool SearchItems(std::string_view S, int& Index) const;
+    // The bisection over the probe keys, which must be ready: the lower
+    // bound of the key and whether it equals the key.
+    struct TBisection {
+        std::size_t Position;
+        bool Found;
+    };
+    inline TBisection Bisect(const char* Key, std::size_t Length, const rtl::TStringList* SlotTexts) const;
+    // Its probes, and the rest of one whose words are equal.
+    inline void Halve(const TProbeKey*& Low, std::size_t Step, const char* Key, std::size_t Length, bool& Found,
+                      const rtl::TStringList* SlotTexts) const;
+    inline void ProbeAfterEqualWords(const TProbeKey*& Low, std::size_t Step, const char* Key, std::size_t Length,
+                                     bool& Found, const rtl::TStringList* SlotTexts) const;
+    template <std::size_t Step>
+    inline void HalveBy(const TProbeKey*& Low, const char* Key, std::size_t Length, bool& Found,
+                        const rtl::TStringList* SlotTexts) const;
     // Whether the item of Probe is less than the Length bytes at Key when
-    // they agree on sixteen bytes from Offset and both go on beyond them:
-    // the rest of the texts decides. Sets Found on equality. Out of line,
-    // to keep the probes short.
-    [[gnu::noinline]] bool LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
+    // they agree on the KeyPadding bytes from Offset and both go on beyond them:
+    // the rest of the texts decides. Sets Found on equality.
+    inline bool LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
                                           const rtl::TStringList* SlotTexts) const;
+    // The object slot of the item at Position, as an integer.
+    int SlotAt(std::size_t Position) const
+    {
+        rtl::TObject* const* objects = ObjectSlots();
+        return objects == nullptr ? 0 : static_cast<int>(rtl::ObjectToInt(objects[Position]));
+    }
     // The answer for the lower bound Position in the mode Index asks for.
     bool Answer(std::size_t Position, bool Found, int& Index) const;
     // Counts a search without probe keys and builds them when enough
@@ -101,8 +130,9 @@ private:
     mutable std::vector<TProbeKey> FProbeKeys;
     // The bisection's shape for the count the keys were built for: the
     // position of the first probe, which splits the list into two runs of
-    // 2^Levels - 1 items (Count when the list is one such run), and Levels.
-    mutable std::size_t FProbeSplit = 0;
+    // 2^Levels - 1 items (NoSplit when the list is one such run), and Levels.
+    static constexpr std::size_t NoSplit = ~std::size_t{0};
+    mutable std::size_t FProbeSplit = NoSplit;
     mutable int FProbeLevels = 0;
     mutable bool FHoldsZeroBytes = true; // published with the probe keys
     mutable std::atomic<bool> FProbeKeysReady{false};
