@@ -197,7 +197,6 @@ void TSortList::BuildProbeKeys() const
         const std::size_t offset = keys[i].Offset;
         keys[i].Word = PaddedWord(text, offset);
         keys[i].Next = PaddedWord(text, offset + 8);
-        keys[i].Last = PaddedWord(text, offset + 16);
         keys[i].Length = static_cast<std::uint32_t>(text.size());
     }
     FHoldsZeroBytes = holdsZeroBytes;
@@ -209,8 +208,12 @@ void TSortList::RetireProbeKeys(std::size_t Items)
     FProbeKeysReady.store(false, std::memory_order_relaxed);
     FSearchesSinceChange.store(0, std::memory_order_relaxed);
     FProbeKeys.clear();
+    // An eighth more than needed: a list filled one item at a time makes
+    // room again only after growing by that much, while the keys it never
+    // uses stay small beside the items (the vector is empty, so making room
+    // copies nothing).
     if (FProbeKeys.capacity() < Items)
-        FProbeKeys.reserve(Items + Items / 4 + 16);
+        FProbeKeys.reserve(Items + Items / 8 + 16);
 }
 
 // ----------------------------------------------------------------- changes

@@ -73,7 +73,7 @@ inline std::uint64_t LoadBigEndian(const char* Bytes)
 }
 
 // Continues a probe of Step whose item and key agree on the eight bytes
-// of the word: the next sixteen bytes, then the lengths, and only when both
+// of the word: the next eight bytes, then the lengths, and only when both
 // go on beyond those the texts. Moves Low up by Step when the item is less
 // than the key.
 [[gnu::always_inline]] inline void TSortList::ProbeAfterEqualWords(const TProbeKey*& Low, std::size_t Step,
@@ -86,12 +86,6 @@ inline std::uint64_t LoadBigEndian(const char* Bytes)
     const std::uint64_t next = LoadBigEndian(rest + 8);
     if (probe.Next != next) {
         if (probe.Next < next)
-            Low += Step;
-        return;
-    }
-    const std::uint64_t last = LoadBigEndian(rest + 16);
-    if (probe.Last != last) {
-        if (probe.Last < last)
             Low += Step;
         return;
     }
@@ -192,8 +186,11 @@ template <std::size_t Step>
         PML_HALVE(9) PML_HALVE(8) PML_HALVE(7) PML_HALVE(6) PML_HALVE(5) PML_HALVE(4) PML_HALVE(3)
         PML_HALVE(2) PML_HALVE(1) PML_HALVE(0)
 #undef PML_HALVE
-    default:
+    case 0:
         break;
+    default:
+        // Levels counts the bits of an int's worth of items.
+        __builtin_unreachable();
     }
     // The lower bound, when it is an item, was probed and not less than the
     // key: Found tells whether it equals the key.

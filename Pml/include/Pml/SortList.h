@@ -34,7 +34,7 @@ public:
     // so most probes never touch the item's text. Allocates nothing.
     bool SortFind(std::string_view S, int& Index) const;
     // The zero bytes that SortFindPadded reads after a key's end.
-    static constexpr std::size_t KeyPadding = 24;
+    static constexpr std::size_t KeyPadding = 16;
     // SortFind for a key whose Length bytes are followed by at least
     // KeyPadding zero bytes in memory, which spares copying it. SlotTexts, when
     // given, is the list whose items the object slots number (a translation
@@ -73,13 +73,11 @@ private:
     // enclose every key reaching this probe (each such key shares those
     // bytes, so they decide nothing). Word holds the next eight bytes,
     // zero-padded and big-endian, so that words compare as integers the way
-    // the bytes compare; Next and Last hold the sixteen after them, read
-    // only when the words before are equal. Length is the item's. Four keys
-    // fill two cache lines.
+    // the bytes compare; Next holds the eight after them, read only when the
+    // words are equal. Length is the item's.
     struct TProbeKey {
         std::uint64_t Word;
         std::uint64_t Next;
-        std::uint64_t Last;
         std::uint32_t Offset;
         std::uint32_t Length;
     };
