@@ -84,35 +84,41 @@ bool SetResourceHInstance(HINSTANCE Instance, HINSTANCE Resources) {
     return true;
 }
 
+namespace {
+
+// The entry of Identifier in the string table of the module Instance, or
+// null. Identifiers are usually numbered without gaps, so the entry mostly
+// sits at its distance from the first identifier; bisect otherwise.
+inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifier) {
+    const TLibModule* module = FindModuleCached(Instance);
+    if (module == nullptr) [[unlikely]]
+        return nullptr;
+    const TStringTable* table = module->StringTable;
+    if (table == nullptr || table->Count == 0) [[unlikely]]
+        return nullptr;
+    const TStringTableEntry* entries = table->Entries;
+    const std::size_t guess = static_cast<std::size_t>(Identifier) - entries[0].Identifier;
+    if (guess < table->Count && entries[guess].Identifier == Identifier) [[likely]]
+        return &entries[guess];
+    if (Identifier > 0xFFFF)
+        return nullptr;
+    const TStringTableEntry* end = entries + table->Count;
+    const TStringTableEntry* entry = std::lower_bound(
+        entries, end, Identifier, [](const TStringTableEntry& Entry, UINT Id) { return Entry.Identifier < Id; });
+    return entry != end && entry->Identifier == Identifier ? entry : nullptr;
+}
+
+} // namespace
+
 int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int BufferMax) {
-    if (Buffer == nullptr || BufferMax < 1)
+    if (Buffer == nullptr || BufferMax < 1) [[unlikely]]
         return 0;
+    const TStringTableEntry* entry = FindTableEntry(Instance, Identifier);
     // A miss leaves an empty string, so a caller that reads the buffer
     // without looking at the count finds no stale text.
-    Buffer[0] = '\0';
-    if (Identifier > 0xFFFF)
-        return 0;
-    const TLibModule* module = FindModuleCached(Instance);
-    if (module == nullptr || module->StringTable == nullptr)
-        return 0;
-    const TStringTable& table = *module->StringTable;
-    if (table.Count == 0)
-        return 0;
-    // Identifiers are usually numbered without gaps, so the entry mostly
-    // sits at its distance from the first identifier; bisect otherwise.
-    const TStringTableEntry* entry = nullptr;
-    const std::size_t guess = static_cast<std::size_t>(Identifier) - table.Entries[0].Identifier;
-    if (guess < table.Count && table.Entries[guess].Identifier == Identifier) {
-        entry = &table.Entries[guess];
-    } else {
-        const TStringTableEntry* end = table.Entries + table.Count;
-        entry = std::lower_bound(table.Entries, end, Identifier,
-                                 [](const TStringTableEntry& Entry, UINT Id) { return Entry.Identifier < Id; });
-        if (entry == end || entry->Identifier != Identifier)
-            return 0;
-    }
-    const std::size_t count = std::min<std::size_t>(entry->Length, static_cast<std::size_t>(BufferMax) - 1);
-    if (count != 0)
+    const std::size_t count =
+        entry == nullptr ? 0 : std::min<std::size_t>(entry->Length, static_cast<std::size_t>(BufferMax) - 1);
+    if (count != 0) [[likely]]
         std::memcpy(Buffer, entry->Text, count);
     Buffer[count] = '\0';
     return static_cast<int>(count);
