@@ -168,10 +168,17 @@ template <std::size_t Step>
     // then probes with halving steps, down to 1.
     const std::size_t split = FProbeSplit;
     if (split != NoSplit) {
-        low += split;
-        Halve(low, 1, Key, Length, found, SlotTexts);
-        if (low != keys + split + 1)
-            low = keys;
+        // Below the split item the left run begins at the first item, above
+        // it the right run right after the split item.
+        const TProbeKey* probe = keys + split;
+        const std::uint64_t word = SortListDetail::LoadBigEndian(Key + probe->Offset);
+        bool less = probe->Word < word;
+        if (probe->Word == word) [[unlikely]] {
+            const TProbeKey* decided = probe;
+            ProbeAfterEqualWords(decided, 1, Key, Length, found, SlotTexts);
+            less = decided != probe;
+        }
+        low = less ? probe + 1 : keys;
     }
     // Then straight-line probes with constant steps, entered at the first
     // one the runs need.
