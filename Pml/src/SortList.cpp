@@ -14,7 +14,7 @@ namespace {
 using SortListDetail::BigEndian;
 using SortListDetail::LoadBigEndian;
 
-// The bytes of S from Offset on, zero-padded to the size of TWord.
+// The eight bytes of S from Offset on, zero-padded.
 std::uint64_t PaddedWord(std::string_view S, std::size_t Offset)
 {
     char bytes[8] = {};

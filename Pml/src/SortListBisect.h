@@ -1,6 +1,6 @@
 // The bisection of TSortList over its probe keys, inline: SortFindPadded
 // runs it, and so does the string-load interception on every load, where a
-// call and its generic answer would cost a fifth of the lookup.
+// call and the answer for both modes cost about 35 instructions of 430.
 #pragma once
 
 #include <Pml/SortList.h>
@@ -35,8 +35,9 @@ inline std::uint64_t LoadBigEndian(const char* Bytes)
 
 } // namespace SortListDetail
 
-[[gnu::always_inline]] inline bool TSortList::LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t KeyLength, bool& Found,
-                               const rtl::TStringList* SlotTexts) const
+[[gnu::always_inline]] inline bool TSortList::LessAfterWords(const TProbeKey& Probe, const char* Key,
+                                                             std::size_t KeyLength, bool& Found,
+                                                             const rtl::TStringList* SlotTexts) const
 {
     const std::size_t position = static_cast<std::size_t>(&Probe - FProbeKeys.data());
     const std::size_t agreed = std::size_t{Probe.Offset} + KeyPadding;

@@ -102,10 +102,10 @@ private:
     inline void HalveBy(const TProbeKey*& Low, const char* Key, std::size_t Length, bool& Found,
                         const rtl::TStringList* SlotTexts) const;
     // Whether the item of Probe is less than the Length bytes at Key when
-    // they agree on the KeyPadding bytes from Offset and both go on beyond them:
-    // the rest of the texts decides. Sets Found on equality.
+    // they agree on the KeyPadding bytes from Offset and both go on beyond
+    // them: the rest of the texts decides. Sets Found on equality.
     inline bool LessAfterWords(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
-                                          const rtl::TStringList* SlotTexts) const;
+                               const rtl::TStringList* SlotTexts) const;
     // The object slot of the item at Position, as an integer.
     int SlotAt(std::size_t Position) const
     {
