@@ -124,7 +124,8 @@ template <std::size_t Step>
 [[gnu::always_inline]] inline void TSortList::HalveBy(const TProbeKey*& Low, const char* Key, std::size_t Length,
                                                       bool& Found, const rtl::TStringList* SlotTexts) const
 {
-#if defined(__x86_64__)
+// PML_PORTABLE_PROBES takes the C++ path on x86-64 too, for its tests.
+#if defined(__x86_64__) && !defined(PML_PORTABLE_PROBES)
     if constexpr (Step * sizeof(TProbeKey) < (std::size_t{1} << 30)) {
         // Unequal words decide with a conditional move, not a branch: the
         // outcome is a coin toss the processor cannot predict. The six
