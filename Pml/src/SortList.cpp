@@ -90,9 +90,7 @@ bool TSortList::Answer(std::size_t Position, bool Found, int& Index) const
     } else {
         // Object mode: the slot of the equal item, or on a miss of a
         // neighbour of S.
-        const std::size_t probe = Position < count ? Position : Position - 1;
-        rtl::TObject* const* objects = ObjectSlots();
-        Index = objects == nullptr ? 0 : static_cast<int>(rtl::ObjectToInt(objects[probe]));
+        Index = SlotAt(Position < count ? Position : Position - 1);
     }
     return Found;
 }

@@ -73,35 +73,37 @@ inline std::uint64_t LoadBigEndian(const char* Bytes)
     return length < KeyLength;
 }
 
-// Continues a probe of Step whose item and key agree on the eight bytes
-// of the word: the next eight bytes, then the lengths, and only when both
-// go on beyond those the texts. Moves Low up by Step when the item is less
-// than the key.
-[[gnu::always_inline]] inline void TSortList::ProbeAfterEqualWords(const TProbeKey*& Low, std::size_t Step,
-                                                                   const char* Key, std::size_t Length, bool& Found,
-                                                                   const rtl::TStringList* SlotTexts) const
+// Whether the item of Probe is less than the key when they agree on the
+// eight bytes of the word: the next eight bytes decide, then the lengths,
+// and only when both go on beyond those the texts.
+[[gnu::always_inline]] inline bool TSortList::LessAfterEqualWords(const TProbeKey& Probe, const char* Key,
+                                                                  std::size_t Length, bool& Found,
+                                                                  const rtl::TStringList* SlotTexts) const
 {
-    using SortListDetail::LoadBigEndian;
-    const TProbeKey& probe = Low[Step - 1];
-    const char* const rest = Key + probe.Offset;
-    const std::uint64_t next = LoadBigEndian(rest + 8);
-    if (probe.Next != next) {
-        if (probe.Next < next)
-            Low += Step;
-        return;
-    }
+    const std::uint64_t next = SortListDetail::LoadBigEndian(Key + Probe.Offset + 8);
+    if (Probe.Next != next)
+        return Probe.Next < next;
     // KeyPadding bytes agree. When either ends there it is a prefix of the
     // other (the padding of the shorter one matched zeros), so the lengths
     // decide.
-    const std::size_t agreed = std::size_t{probe.Offset} + KeyPadding;
-    const std::size_t itemLength = probe.Length;
+    const std::size_t agreed = std::size_t{Probe.Offset} + KeyPadding;
+    const std::size_t itemLength = Probe.Length;
     if (itemLength <= agreed || Length <= agreed) {
         Found |= itemLength == Length;
-        if (itemLength < Length)
-            Low += Step;
-    } else if (LessAfterWords(probe, Key, Length, Found, SlotTexts)) {
-        Low += Step;
+        return itemLength < Length;
     }
+    return LessAfterWords(Probe, Key, Length, Found, SlotTexts);
+}
+
+// Whether the item of Probe is less than the key; sets Found when they are
+// equal.
+[[gnu::always_inline]] inline bool TSortList::ItemLess(const TProbeKey& Probe, const char* Key, std::size_t Length,
+                                                       bool& Found, const rtl::TStringList* SlotTexts) const
+{
+    const std::uint64_t word = SortListDetail::LoadBigEndian(Key + Probe.Offset);
+    if (Probe.Word == word) [[unlikely]]
+        return LessAfterEqualWords(Probe, Key, Length, Found, SlotTexts);
+    return Probe.Word < word;
 }
 
 // One probe: moves Low up by Step when the item Step - 1 above it is less
@@ -110,11 +112,7 @@ inline std::uint64_t LoadBigEndian(const char* Bytes)
                                                     std::size_t Length, bool& Found,
                                                     const rtl::TStringList* SlotTexts) const
 {
-    const TProbeKey& probe = Low[Step - 1];
-    const std::uint64_t word = SortListDetail::LoadBigEndian(Key + probe.Offset);
-    if (probe.Word == word) [[unlikely]]
-        ProbeAfterEqualWords(Low, Step, Key, Length, Found, SlotTexts);
-    else if (probe.Word < word)
+    if (ItemLess(Low[Step - 1], Key, Length, Found, SlotTexts))
         Low += Step;
 }
 
@@ -147,10 +145,12 @@ template <std::size_t Step>
               [item] "i"((Step - 1) * sizeof(TProbeKey) + offsetof(TProbeKey, Word)),
               [step] "i"(Step * sizeof(TProbeKey))
             : "memory");
-        if (equal) [[unlikely]]
-            ProbeAfterEqualWords(Low, Step, Key, Length, Found, SlotTexts);
-        else
+        if (equal) [[unlikely]] {
+            if (LessAfterEqualWords(Low[Step - 1], Key, Length, Found, SlotTexts))
+                Low += Step;
+        } else {
             Low = moved;
+        }
         return;
     }
 #endif
@@ -172,15 +172,7 @@ template <std::size_t Step>
     if (split != NoSplit) {
         // Below the split item the left run begins at the first item, above
         // it the right run right after the split item.
-        const TProbeKey* probe = keys + split;
-        const std::uint64_t word = SortListDetail::LoadBigEndian(Key + probe->Offset);
-        bool less = probe->Word < word;
-        if (probe->Word == word) [[unlikely]] {
-            const TProbeKey* decided = probe;
-            ProbeAfterEqualWords(decided, 1, Key, Length, found, SlotTexts);
-            less = decided != probe;
-        }
-        low = less ? probe + 1 : keys;
+        low = ItemLess(keys[split], Key, Length, found, SlotTexts) ? keys + split + 1 : keys;
     }
     // Then straight-line probes with constant steps, entered at the first
     // one the runs need.

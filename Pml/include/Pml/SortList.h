@@ -93,11 +93,14 @@ private:
         bool Found;
     };
     inline TBisection Bisect(const char* Key, std::size_t Length, const rtl::TStringList* SlotTexts) const;
-    // Its probes, and the rest of one whose words are equal.
+    // Its probes, the comparison of one item with the key, and its rest
+    // when the first eight bytes are equal.
     inline void Halve(const TProbeKey*& Low, std::size_t Step, const char* Key, std::size_t Length, bool& Found,
                       const rtl::TStringList* SlotTexts) const;
-    inline void ProbeAfterEqualWords(const TProbeKey*& Low, std::size_t Step, const char* Key, std::size_t Length,
-                                     bool& Found, const rtl::TStringList* SlotTexts) const;
+    inline bool ItemLess(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
+                         const rtl::TStringList* SlotTexts) const;
+    inline bool LessAfterEqualWords(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
+                                    const rtl::TStringList* SlotTexts) const;
     template <std::size_t Step>
     inline void HalveBy(const TProbeKey*& Low, const char* Key, std::size_t Length, bool& Found,
                         const rtl::TStringList* SlotTexts) const;
