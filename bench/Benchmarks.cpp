@@ -10,6 +10,7 @@
 
 #include <Pml/Interception.h>
 #include <Pml/Phrasemill.h>
+#include <Pml/SortList.h>
 
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
@@ -17,10 +18,13 @@
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace PmlBench {
 
@@ -210,6 +214,62 @@ void StdPeerBenchmark(benchmark::State& State, std::size_t Originals, bool Hit)
     });
 }
 
+// A translated hit without the search: with the original's position in the
+// translator's table known beforehand, the load from the string table (the
+// run time's own function, not the replaced slot), the comparison of the
+// loaded text with the original and the copy of the translation. What any
+// lookup over these tables costs at least, whatever finds the position.
+void KnownPositionBenchmark(benchmark::State& State, std::size_t Originals)
+{
+    Guarded(State, [&] {
+        const TCorpus& corpus = TCorpus::ForSize(Originals);
+        UseTranslators(corpus, 1);
+        const Pml::TPhrasemill& translator = OldestTranslator();
+        const auto& originals = *static_cast<const Pml::TSortList*>(translator.ResStrings());
+        const auto& translations = *static_cast<const rtl::TStringList*>(translator.Translations());
+        using TLoadString = int (*)(rtl::HINSTANCE, rtl::UINT, char*, int);
+        const auto load = reinterpret_cast<TLoadString>(::dlsym(RTLD_DEFAULT, "LoadStringA"));
+        if (load == nullptr) {
+            State.SkipWithError("LoadStringA not found by dlsym");
+            return;
+        }
+        const TLookups& lookups = corpus.Hits();
+        std::vector<int> positions(lookups.Size());
+        for (std::size_t i = 0; i < lookups.Size(); ++i) {
+            int position = -1;
+            if (!originals.SortFind(lookups.Originals[i], position)) {
+                State.SkipWithError("an original of the hits is not in the translator");
+                return;
+            }
+            positions[i] = position;
+        }
+        const rtl::HINSTANCE module = corpus.Handle();
+        char loaded[BufferSize];
+        const auto translate = [&](std::size_t I) {
+            int length = load(module, lookups.Identifiers[I], loaded, BufferSize);
+            const std::string_view original = originals.StringView(positions[I]);
+            if (original.size() == static_cast<std::size_t>(length) &&
+                std::memcmp(original.data(), loaded, original.size()) == 0) {
+                const auto k = static_cast<int>(rtl::ObjectToInt(originals.ObjectAt(positions[I])));
+                const std::string_view translation = translations.StringView(k);
+                length = static_cast<int>(std::min(translation.size(), std::size_t{BufferSize} - 1));
+                std::memcpy(LookupBuffer, translation.data(), static_cast<std::size_t>(length));
+                LookupBuffer[length] = '\0';
+            }
+            return length;
+        };
+        const int length = translate(0);
+        if (!Checked(State, Mismatch("known position", lookups.Expected[0],
+                                     std::string_view(LookupBuffer, length > 0 ? length : 0))))
+            return;
+        TCursor cursor(lookups.Size());
+        for (auto _ : State) {
+            benchmark::DoNotOptimize(translate(cursor.Next()));
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
 // The copy of the translation alone: the floor under every hit.
 void CopyBenchmark(benchmark::State& State, std::size_t Originals)
 {
@@ -266,6 +326,8 @@ void RegisterBenchmarks()
         if (originals == 10'000)
             Register(Name("LoadStringA.slot.translator_off", originals),
                      [=](benchmark::State& State) { PatchedSlotBenchmark(State, originals); });
+        Register(Name("LoadStringA.hit.known_position", originals),
+                 [=](benchmark::State& State) { KnownPositionBenchmark(State, originals); });
         for (const bool hit : {true, false}) {
             Register(Name(std::string("gettext.") + Outcome(hit), originals),
                      [=](benchmark::State& State) { GettextBenchmark(State, originals, hit); });

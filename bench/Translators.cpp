@@ -50,6 +50,11 @@ void UseTranslators(const TCorpus& Corpus, int Count)
     live.Corpus = &Corpus;
 }
 
+const Pml::TPhrasemill& OldestTranslator()
+{
+    return *Live().Translators.front();
+}
+
 void ReleaseTranslators()
 {
     TLiveSet& live = Live();

@@ -17,6 +17,10 @@ namespace PmlBench {
 // translator has searched in vain.
 void UseTranslators(const TCorpus& Corpus, int Count);
 
+// The oldest live translator, which holds the corpus's translated
+// originals; UseTranslators must have made at least one alive.
+const Pml::TPhrasemill& OldestTranslator();
+
 // Destroys the live translators: afterwards LoadStringA is no longer
 // intercepted.
 void ReleaseTranslators();
