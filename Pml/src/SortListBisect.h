@@ -106,18 +106,8 @@ inline std::uint64_t LoadBigEndian(const char* Bytes)
     return Probe.Word < word;
 }
 
-// One probe: moves Low up by Step when the item Step - 1 above it is less
-// than the key.
-[[gnu::always_inline]] inline void TSortList::Halve(const TProbeKey*& Low, std::size_t Step, const char* Key,
-                                                    std::size_t Length, bool& Found,
-                                                    const rtl::TStringList* SlotTexts) const
-{
-    if (ItemLess(Low[Step - 1], Key, Length, Found, SlotTexts))
-        Low += Step;
-}
-
-// Halve for a constant Step, as the bisection's straight-line probes use
-// it.
+// One probe of the bisection's straight-line ladder: moves Low up by Step
+// when the item Step - 1 above it is less than the key.
 template <std::size_t Step>
 [[gnu::always_inline]] inline void TSortList::HalveBy(const TProbeKey*& Low, const char* Key, std::size_t Length,
                                                       bool& Found, const rtl::TStringList* SlotTexts) const
@@ -154,7 +144,8 @@ template <std::size_t Step>
         return;
     }
 #endif
-    Halve(Low, Step, Key, Length, Found, SlotTexts);
+    if (ItemLess(Low[Step - 1], Key, Length, Found, SlotTexts))
+        Low += Step;
 }
 
 [[gnu::always_inline]] inline TSortList::TBisection TSortList::Bisect(const char* Key, std::size_t Length,

@@ -93,10 +93,8 @@ private:
         bool Found;
     };
     inline TBisection Bisect(const char* Key, std::size_t Length, const rtl::TStringList* SlotTexts) const;
-    // Its probes, the comparison of one item with the key, and its rest
-    // when the first eight bytes are equal.
-    inline void Halve(const TProbeKey*& Low, std::size_t Step, const char* Key, std::size_t Length, bool& Found,
-                      const rtl::TStringList* SlotTexts) const;
+    // The comparison of one item with the key, its rest when the first
+    // eight bytes are equal, and a probe with a constant step.
     inline bool ItemLess(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
                          const rtl::TStringList* SlotTexts) const;
     inline bool LessAfterEqualWords(const TProbeKey& Probe, const char* Key, std::size_t Length, bool& Found,
