@@ -4,6 +4,8 @@
 // their components); there is no group object.
 #include <Pml/Phrasemill.h>
 
+#include "TranslatorChain.h"
+
 #include <rtl/Application.h>
 
 namespace Pml {
@@ -34,13 +36,22 @@ void ForEachReachableTranslator(Visitor&& Visit)
 
 void TPhrasemill::InternalTranslate(bool Value)
 {
-    if (Value != FTranslate)
-        FTranslate = Value;
+    if (Value == Translate())
+        return;
+    FTranslate.store(Value, std::memory_order_relaxed);
+    // String loads search the tables of the translators that translate.
+    PublishTranslatorChain();
 }
 
 void TPhrasemill::SetTranslate(bool Value)
 {
-    if (Value == FTranslate)
+    // While its form is read, the stored value is the translator's own;
+    // Loaded then lets it join its group.
+    if (HasState(rtl::csLoading)) {
+        InternalTranslate(Value);
+        return;
+    }
+    if (Value == Translate())
         return;
     InternalTranslate(Value);
     // Others change through InternalTranslate only, so nothing cascades.
@@ -66,7 +77,7 @@ void TPhrasemill::Loaded()
     ForEachReachableTranslator([&](TPhrasemill& other) {
         if (&other == this || other.FLocale != FLocale)
             return true;
-        SetTranslate(other.FTranslate);
+        SetTranslate(other.Translate());
         return false;
     });
 }

@@ -1,22 +1,69 @@
 #include <Pml/Interception.h>
+#include <Pml/LookupIndex.h>
 #include <Pml/Phrasemill.h>
 
-#include <algorithm>
+#include "TranslatorChain.h"
+
+#include <rtl/Reclamation.h>
+
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Pml {
 
 PResComponent ResComponentList = nullptr;
 
+// The translator's two lists. String loads on other threads read their
+// texts through the lookup index, so the lists share their texts; and every
+// change reaches the translator, which brings the index up to date.
+template <class TList>
+class TTableList final : public TList {
+public:
+    explicit TTableList(TPhrasemill& Translator) : FTranslator(Translator) { TList::ShareTexts(); }
+
+protected:
+    void Changed() override
+    {
+        TList::Changed();
+        if (TList::UpdateCount() == 0)
+            FTranslator.ListChanged();
+    }
+
+private:
+    TPhrasemill& FTranslator;
+};
+
+namespace {
+
+// Replaced and deleted texts stay in a list that shares its texts until it
+// copies them together; that happens here, when the gaps outweigh the texts
+// in use, right before the index is built anew over the moved texts.
+bool CompactIfWasteful(rtl::TStringList& List)
+{
+    constexpr std::size_t MinGapToCompact = 4096;
+    if (List.GapBytes() < MinGapToCompact || List.GapBytes() <= List.TextBytes())
+        return false;
+    List.CompactTexts();
+    return true;
+}
+
+int SlotOf(const rtl::TStringList& Originals, int Index)
+{
+    return static_cast<int>(rtl::ObjectToInt(Originals.ObjectAt(Index)));
+}
+
+} // namespace
+
 TPhrasemill::TPhrasemill(rtl::TComponent* AOwner)
-    : rtl::TComponent(AOwner)
+    : rtl::TComponent(AOwner),
+      FTranslations(std::make_unique<TTableList<rtl::TStringList>>(*this)),
+      FResStrings(std::make_unique<TTableList<TSortList>>(*this)),
+      FIndex(std::make_unique<TLookupIndex>())
 {
     InitializeUnit();
-    auto resStrings = std::make_unique<TSortList>();
-    auto translations = std::make_unique<rtl::TStringList>();
-    FResStrings = resStrings.release();
-    FTranslations = translations.release();
+    // Nothing below throws. The table is empty, so the published chain of
+    // lookup tables does not change.
     FResComponent.Translator = this;
     FResComponent.Next = ResComponentList;
     ResComponentList = &FResComponent;
@@ -40,8 +87,49 @@ TPhrasemill::~TPhrasemill()
     }
     if (ResComponentList == nullptr)
         HookLoadString(true);
-    delete FResStrings;
-    delete FTranslations;
+    // Loads that begin from now on do not see this translator's table; the
+    // members retire the table and the texts as they go.
+    PublishTranslatorChain();
+}
+
+TPhrasemill::TTableBatch::~TTableBatch()
+{
+    if (--FTranslator.FTableBatches > 0)
+        return;
+    try {
+        FTranslator.RebuildIndex();
+    } catch (...) {
+        // Out of memory: the index keeps showing the table as it was before
+        // the batch; the texts it points to stay allocated meanwhile.
+    }
+}
+
+void TPhrasemill::ListChanged()
+{
+    if (FTableBatches == 0)
+        RebuildIndex();
+}
+
+void TPhrasemill::RebuildIndex()
+{
+    CompactIfWasteful(*FResStrings);
+    CompactIfWasteful(*FTranslations);
+    FIndex->Rebuild(*FResStrings, *FTranslations);
+    Publish();
+}
+
+void TPhrasemill::Publish()
+{
+    if (FIndex->TableReplaced())
+        PublishTranslatorChain();
+    FIndex->RetireReplaced();
+    FResStrings->RetireReleasedTexts();
+    FTranslations->RetireReleasedTexts();
+}
+
+const TLookupTable* TPhrasemill::LookupTable() const
+{
+    return FIndex->Table();
 }
 
 void TPhrasemill::SetTranslations(const rtl::TStrings* Value)
@@ -56,14 +144,33 @@ void TPhrasemill::SetResStrings(const rtl::TStrings* Value)
 
 void TPhrasemill::SetTranslation(std::string_view Original, std::string_view Translation)
 {
-    int index = -1;
-    if (FResStrings->SortFind(Original, index)) {
-        const auto k = static_cast<int>(rtl::ObjectToInt(FResStrings->ObjectAt(index)));
-        FTranslations->Put(k, Translation);
-    } else {
-        const int k = FTranslations->Add(Translation);
-        FResStrings->InsertObject(index, Original, rtl::IntToObject(k));
+    // The index follows this edit in place, unless the edit needs more:
+    // then the batch's end builds it anew.
+    bool inPlace = false;
+    {
+        ++FTableBatches;
+        struct TLeave {
+            int& Batches;
+            ~TLeave() { --Batches; }
+        } leave{FTableBatches};
+        int index = -1;
+        if (FResStrings->SortFind(Original, index)) {
+            const int k = SlotOf(*FResStrings, index);
+            FTranslations->Put(k, Translation);
+            // Another original may share the slot after a hand-made table
+            // was assigned; only a new index sees to all of them.
+            inPlace = !CompactIfWasteful(*FTranslations) && FIndex->SlotsAreUnique() &&
+                      FIndex->SetTranslation(Original, k, &FTranslations->TextRecord(k));
+        } else {
+            const int k = FTranslations->Add(Translation);
+            FResStrings->InsertObject(index, Original, rtl::IntToObject(k));
+            inPlace = FIndex->Add(FResStrings->TextRecord(index), k, &FTranslations->TextRecord(k));
+        }
     }
+    if (inPlace)
+        Publish();
+    else
+        RebuildIndex();
 }
 
 bool TPhrasemill::RemoveTranslation(std::string_view Original)
@@ -71,14 +178,14 @@ bool TPhrasemill::RemoveTranslation(std::string_view Original)
     int index = -1;
     if (!FResStrings->SortFind(Original, index))
         return false;
+    TTableBatch batch(*this);
     FResStrings->Delete(index);
     // Compact: one translation per original, in the order of the originals;
     // the removed original's translation and unreferenced items go.
     rtl::TStringList compacted;
     compacted.SetCapacity(FResStrings->Count());
     for (int i = 0; i < FResStrings->Count(); ++i) {
-        const auto k = static_cast<int>(rtl::ObjectToInt(FResStrings->ObjectAt(i)));
-        const int position = compacted.Add(FTranslations->StringView(k));
+        const int position = compacted.Add(FTranslations->StringView(SlotOf(*FResStrings, i)));
         FResStrings->PutObject(i, rtl::IntToObject(position));
     }
     FTranslations->Assign(compacted);
@@ -87,21 +194,17 @@ bool TPhrasemill::RemoveTranslation(std::string_view Original)
 
 bool TPhrasemill::TranslateBuffer(char* Buffer, int& Len, int Capacity)
 {
-    if (!FTranslate || !GlobalTranslation)
+    if (!Translate() || !GlobalTranslation.load(std::memory_order_relaxed) || Buffer == nullptr)
         return false;
-    // Object mode: the original's slot, the index of its translation.
-    int k = 0;
-    if (!FResStrings->SortFind(std::string_view(Buffer, std::strlen(Buffer)), k))
+    rtl::TReadSection section;
+    const TLookupTable* table = FIndex->Table();
+    if (table == nullptr)
         return false;
-    const std::string_view translation = FTranslations->StringView(k);
-    if (translation.empty() || Capacity < 1)
+    const std::string_view text(Buffer, std::strlen(Buffer));
+    const int length = table->Translate(text, TLookupTable::Hash(text), Buffer, Capacity);
+    if (length < 0)
         return false;
-    // A translation longer than the caller's buffer is cut, as LoadStringA
-    // cuts strings: Capacity - 1 bytes and the zero byte.
-    const std::size_t length = std::min(translation.size(), static_cast<std::size_t>(Capacity) - 1);
-    std::memcpy(Buffer, translation.data(), length);
-    Buffer[length] = '\0';
-    Len = static_cast<int>(length);
+    Len = length;
     return true;
 }
 
@@ -110,7 +213,7 @@ std::string_view TPhrasemill::TranslationOf(std::string_view Original) const
     int index = -1;
     if (!FResStrings->SortFind(Original, index))
         return {};
-    return FTranslations->StringView(static_cast<int>(rtl::ObjectToInt(FResStrings->ObjectAt(index))));
+    return FTranslations->StringView(SlotOf(*FResStrings, index));
 }
 
 } // namespace Pml

@@ -11,30 +11,13 @@ TLibModule* LibModuleList = nullptr;
 
 namespace {
 
-// Every string load looks its module up, and nearly all of them ask for the
-// module of the previous one; the cache spares the walk. Registering and
-// unregistering clear it: an unregistered record may be gone, and a new
-// record for the same handle takes precedence.
-TLibModule* LastFoundModule = nullptr;
-
-[[gnu::noinline]] TLibModule* FindModuleInList(HINSTANCE Instance) {
-    for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next) {
-        if (module->Instance == Instance) {
-            LastFoundModule = module;
+// Loads from any thread look their module up here, so the walk writes
+// nothing: a handful of modules is quickly walked.
+inline TLibModule* FindModuleInList(HINSTANCE Instance) {
+    for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next)
+        if (module->Instance == Instance)
             return module;
-        }
-    }
     return nullptr;
-}
-
-// FindModule for the string loads: inlined there, which also spares them
-// the call through the procedure linkage table that an exported function
-// costs inside its own library.
-inline TLibModule* FindModuleCached(HINSTANCE Instance) {
-    TLibModule* last = LastFoundModule;
-    if (last != nullptr && last->Instance == Instance) [[likely]]
-        return last;
-    return FindModuleInList(Instance);
 }
 
 bool IsRegistered(const TLibModule* Module) {
@@ -54,8 +37,6 @@ void RegisterModule(TLibModule* Module) {
         Module->ResInstance = Module->Instance;
     Module->Next = LibModuleList;
     LibModuleList = Module;
-    // A new record for a handle already cached is found first from now on.
-    LastFoundModule = nullptr;
 }
 
 void UnregisterModule(TLibModule* Module) {
@@ -63,13 +44,12 @@ void UnregisterModule(TLibModule* Module) {
         if (*link == Module) {
             *link = Module->Next;
             Module->Next = nullptr;
-            LastFoundModule = nullptr;
             return;
         }
     }
 }
 
-TLibModule* FindModule(HINSTANCE Instance) { return FindModuleCached(Instance); }
+TLibModule* FindModule(HINSTANCE Instance) { return FindModuleInList(Instance); }
 
 HINSTANCE FindResourceHInstance(HINSTANCE Instance) {
     const TLibModule* module = FindModule(Instance);
@@ -90,7 +70,7 @@ namespace {
 // null. Identifiers are usually numbered without gaps, so the entry mostly
 // sits at its distance from the first identifier; bisect otherwise.
 inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifier) {
-    const TLibModule* module = FindModuleCached(Instance);
+    const TLibModule* module = FindModuleInList(Instance);
     if (module == nullptr) [[unlikely]]
         return nullptr;
     const TStringTable* table = module->StringTable;

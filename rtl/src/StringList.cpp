@@ -2,12 +2,14 @@
 
 #include <rtl/Filer.h>
 #include <rtl/Files.h>
+#include <rtl/Reclamation.h>
 #include <rtl/SysUtils.h>
 #include <rtl/TypInfo.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -165,7 +167,10 @@ const TClassInfo& TStringList::StaticClassInfo() {
     return Info;
 }
 
-TStringList::~TStringList() { FreeTextBlocks(); }
+TStringList::~TStringList() {
+    FreeBlocks(FTextBlocks, FSharesTexts);
+    FreeBlocks(FReleasedBlocks, FSharesTexts);
+}
 
 void TStringList::ThrowIndexError(int Index) {
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
@@ -190,7 +195,7 @@ constexpr std::size_t MinGapToCompact = 4096;
 
 } // namespace
 
-TStringList::THeapText* TStringList::AllocateText(std::size_t Length) {
+TCountedText* TStringList::AllocateText(std::size_t Length) {
     const std::size_t size = RecordSize(Length);
     TTextBlock* block = FTextBlocks;
     if (block == nullptr || block->Size - block->Used < size) {
@@ -202,86 +207,103 @@ TStringList::THeapText* TStringList::AllocateText(std::size_t Length) {
         FTextBlocks = block;
         FBlockBytes += room;
     }
-    auto* text = reinterpret_cast<THeapText*>(reinterpret_cast<char*>(block + 1) + block->Used);
+    auto* text = reinterpret_cast<TCountedText*>(reinterpret_cast<char*>(block + 1) + block->Used);
     block->Used += size;
     FTextBytes += size;
     return text;
 }
 
-TStringList::TItem TStringList::MakeItem(std::string_view S) {
+const TCountedText* TStringList::MakeText(std::string_view S) {
     if (S.size() > std::numeric_limits<std::uint32_t>::max())
         throw EListError("String too long for a list item (" + std::to_string(S.size()) + " bytes)");
-    TItem item{HeadOf(S), 0};
-    if (S.size() <= 8) {
-        item.Rep = (static_cast<std::uintptr_t>(S.size()) << 1) | 1u;
-        return item;
-    }
-    // Records are aligned to four bytes, which keeps the address's low bit
-    // clear: that tells a heap item from an inline one. S may be a text of
-    // this list: new records never move the old ones.
-    THeapText* heap = AllocateText(S.size());
-    heap->Length = static_cast<std::uint32_t>(S.size());
-    char* text = heap->Text;
-    std::memcpy(text, S.data(), S.size());
-    text[S.size()] = '\0';
-    item.Rep = reinterpret_cast<std::uintptr_t>(heap);
-    return item;
+    // S may be a text of this list: new records never move the old ones.
+    TCountedText* record = AllocateText(S.size());
+    record->Length = static_cast<std::uint32_t>(S.size());
+    // An empty view may carry a null pointer, which memcpy must not get.
+    if (!S.empty())
+        std::memcpy(record->Text, S.data(), S.size());
+    record->Text[S.size()] = '\0';
+    return record;
 }
 
-void TStringList::FreeItem(TItem& Item) {
-    if (!IsInline(Item)) {
-        const std::size_t size = RecordSize(reinterpret_cast<const THeapText*>(Item.Rep)->Length);
-        FTextBytes -= size;
-        FGapBytes += size;
-    }
-    Item.Rep = 1;
-    Item.Head = 0;
+void TStringList::FreeText(const TCountedText* Text) {
+    const std::size_t size = RecordSize(Text->Length);
+    FTextBytes -= size;
+    FGapBytes += size;
 }
 
 void TStringList::CompactTextsIfWasteful() {
-    if (FGapBytes < MinGapToCompact || FGapBytes <= FTextBytes)
+    if (FSharesTexts || FGapBytes < MinGapToCompact || FGapBytes <= FTextBytes)
         return;
+    try {
+        CompactTexts();
+    } catch (const std::bad_alloc&) {
+        // the gaps stay until a later change finds memory
+    }
+}
+
+void TStringList::CompactTexts() {
     TTextBlock* block = nullptr;
-    if (FTextBytes > 0) {
-        block = static_cast<TTextBlock*>(std::malloc(sizeof(TTextBlock) + FTextBytes));
+    const std::size_t textBytes = FTextBytes;
+    if (textBytes > 0) {
+        block = static_cast<TTextBlock*>(std::malloc(sizeof(TTextBlock) + textBytes));
         if (block == nullptr)
-            return; // the gaps stay until a later change finds memory
-        *block = {nullptr, FTextBytes, 0};
+            throw std::bad_alloc();
+        *block = {nullptr, textBytes, 0};
         char* records = reinterpret_cast<char*>(block + 1);
-        for (TItem& item : FItems) {
-            if (IsInline(item))
-                continue;
-            const auto* old = reinterpret_cast<const THeapText*>(item.Rep);
-            const std::size_t size = RecordSize(old->Length);
-            std::memcpy(records + block->Used, old, size);
-            item.Rep = reinterpret_cast<std::uintptr_t>(records + block->Used);
+        for (const TCountedText*& item : FItems) {
+            const std::size_t size = RecordSize(item->Length);
+            std::memcpy(records + block->Used, item, size);
+            item = reinterpret_cast<const TCountedText*>(records + block->Used);
             block->Used += size;
         }
     }
-    const std::size_t textBytes = FTextBytes;
-    FreeTextBlocks();
+    ReleaseTextBlocks();
     FTextBlocks = block;
     FBlockBytes = textBytes;
     FTextBytes = textBytes;
 }
 
-void TStringList::FreeTextBlocks() {
-    while (FTextBlocks != nullptr) {
-        TTextBlock* next = FTextBlocks->Next;
-        std::free(FTextBlocks);
-        FTextBlocks = next;
+void TStringList::ReleaseTextBlocks() {
+    if (FSharesTexts) {
+        // Readers may still hold these records: keep them for
+        // RetireReleasedTexts.
+        TTextBlock** last = &FTextBlocks;
+        while (*last != nullptr)
+            last = &(*last)->Next;
+        *last = FReleasedBlocks;
+        FReleasedBlocks = FTextBlocks;
+    } else {
+        FreeBlocks(FTextBlocks, false);
     }
+    FTextBlocks = nullptr;
     FBlockBytes = 0;
     FTextBytes = 0;
     FGapBytes = 0;
 }
 
+void TStringList::RetireReleasedTexts() {
+    FreeBlocks(FReleasedBlocks, true);
+    FReleasedBlocks = nullptr;
+}
+
+void TStringList::FreeBlocks(TTextBlock* Blocks, bool Retire) {
+    while (Blocks != nullptr) {
+        TTextBlock* next = Blocks->Next;
+        if (Retire)
+            RetireMemory(Blocks);
+        else
+            std::free(Blocks);
+        Blocks = next;
+    }
+}
+
 void TStringList::Put(int Index, std::string_view S) {
     CheckIndex(Index);
-    // S may be this very item's text: copy it before freeing the old one.
-    TItem& item = FItems[static_cast<std::size_t>(Index)];
-    TItem replacement = MakeItem(S);
-    FreeItem(item);
+    // S may be this very item's text: copy it before giving the old one up.
+    const TCountedText*& item = FItems[static_cast<std::size_t>(Index)];
+    const TCountedText* replacement = MakeText(S);
+    FreeText(item);
     item = replacement;
     CompactTextsIfWasteful();
     Changed();
@@ -303,19 +325,17 @@ int TStringList::AddObject(std::string_view S, TObject* AObject) { return TStrin
 void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) {
     if (static_cast<unsigned>(Index) > FItems.size())
         ThrowIndexError(Index);
-    // S may point into an inline item of this list, which the vector's
-    // growth moves: the item is made before the vector changes.
-    TItem item = MakeItem(S);
+    const TCountedText* text = MakeText(S);
     try {
         Grow();
         if (AObject != nullptr && !FHasObjects)
             MakeObjectSlots();
     } catch (...) {
-        FreeItem(item);
+        FreeText(text);
         throw;
     }
     // Nothing below allocates: both arrays have room.
-    FItems.insert(FItems.begin() + Index, item);
+    FItems.insert(FItems.begin() + Index, text);
     if (FHasObjects)
         FObjects.insert(FObjects.begin() + Index, AObject);
     Changed();
@@ -323,7 +343,7 @@ void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) 
 
 void TStringList::Delete(int Index) {
     CheckIndex(Index);
-    FreeItem(FItems[static_cast<std::size_t>(Index)]);
+    FreeText(FItems[static_cast<std::size_t>(Index)]);
     FItems.erase(FItems.begin() + Index);
     if (FHasObjects)
         FObjects.erase(FObjects.begin() + Index);
@@ -332,23 +352,18 @@ void TStringList::Delete(int Index) {
 }
 
 void TStringList::Clear() {
-    if (FItems.empty()) {
-        FreeTextBlocks(); // gaps too small to have been copied away
-        return;
-    }
+    const bool hadItems = !FItems.empty();
     FItems.clear();
-    FreeTextBlocks();
+    ReleaseTextBlocks();
     FObjects.clear();
     FHasObjects = false;
-    Changed();
+    if (hadItems)
+        Changed();
 }
 
 int TStringList::IndexOf(std::string_view S) const {
-    // Equal heads are necessary for equal strings, and comparing them costs
-    // no access to a heap block.
-    const std::uint64_t head = HeadOf(S);
     for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].Head == head && View(FItems[i]) == S)
+        if (FItems[i]->View() == S)
             return static_cast<int>(i);
     return -1;
 }

@@ -33,6 +33,11 @@ std::string LoadA(rtl::UINT id, int size = 256)
     return std::string(buffer.data(), static_cast<std::size_t>(len));
 }
 
+void* RunTimeLibrary()
+{
+    return dlopen("libpmlrtl.so.1", RTLD_LAZY | RTLD_NOLOAD);
+}
+
 std::vector<void*> SlotValues(const char* symbol)
 {
     Pml::TImportSlots slots;
@@ -173,8 +178,7 @@ TEST_F(InterceptionTest, OriginalsAreLoadedAsTheCallersBufferAllows)
 
 // A text with a zero byte inside is looked up up to that byte, as
 // TranslateBuffer reads a buffer, whether or not a translator holds an
-// original with a zero byte, and whether or not the lists searched have
-// their probe keys yet (built after some searches of an unchanged list).
+// original with a zero byte.
 TEST_F(InterceptionTest, TextsWithAZeroByteAreLookedUpUpToIt)
 {
     using namespace std::string_literals;
@@ -194,14 +198,11 @@ TEST_F(InterceptionTest, TextsWithAZeroByteAreLookedUpUpToIt)
         TPhrasemill& translator = NewTranslator({});
         for (const auto& [original, translation] : row.Table)
             translator.SetTranslation(original, translation);
-        for (int round = 0; round < 40; ++round) {
-            char buffer[64];
-            const int len = LoadStringA(rtl::ModuleHInstance(), IDS_WITH_ZERO, buffer, sizeof buffer);
-            ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(len)), row.WithZero) << "round " << round;
-            ASSERT_EQ(LoadResString(&ResStr_IDS_WITH_ZERO), row.WithZero) << "round " << round;
-            ASSERT_EQ(LoadA(IDS_SAVE), row.Save) << "round " << round;
-        }
-        EXPECT_TRUE(static_cast<const Pml::TSortList*>(translator.ResStrings())->ProbeKeysReady());
+        char buffer[64];
+        const int len = LoadStringA(rtl::ModuleHInstance(), IDS_WITH_ZERO, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(len)), row.WithZero);
+        EXPECT_EQ(LoadResString(&ResStr_IDS_WITH_ZERO), row.WithZero);
+        EXPECT_EQ(LoadA(IDS_SAVE), row.Save);
         translators.clear();
     }
 }
@@ -213,20 +214,65 @@ TEST_F(InterceptionTest, FirstTranslatorArmsLastOneDisarms)
     EXPECT_EQ(Pml::OrgLoadString, nullptr);
 
     NewTranslator({});
-    void* runTime = dlsym(RTLD_DEFAULT, "LoadStringA");
-    EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString), runTime);
+    // The run time's own function: a non-PIE program that takes the
+    // address of LoadStringA exports an entry of its own under that name.
+    void* runTime = dlsym(RunTimeLibrary(), "LoadStringA");
+    EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString.load()), runTime);
     for (void* value : SlotValues("LoadStringA"))
         EXPECT_EQ(value, reinterpret_cast<void*>(&Pml::CustomLoadString));
     EXPECT_TRUE(Pml::InterceptionStatus().LoadStringArmed);
 
     NewTranslator({});
-    EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString), runTime);
+    EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString.load()), runTime);
 
     translators.clear();
     EXPECT_EQ(Pml::OrgLoadString, nullptr);
     EXPECT_EQ(SlotValues("LoadStringA"), before);
     EXPECT_EQ(Pml::InterceptionError(), "");
     EXPECT_NO_THROW(Pml::CheckInterception());
+}
+
+namespace {
+
+// Read from the module's slot when called, as code that keeps the address
+// of LoadStringA would have read it.
+[[gnu::noinline]] Pml::TLoadStringFunc AddressOfLoadStringA()
+{
+    return &LoadStringA;
+}
+
+} // namespace
+
+// Whenever the replacement is not armed it is LoadStringA itself: an
+// address taken while it was armed still loads after the last translator
+// is gone. Identifiers are passed on as they are, so the replacement and
+// the run time agree about every one of them.
+TEST_F(InterceptionTest, ReplacementBehavesAsLoadStringAWhereItDoesNotTranslate)
+{
+    const rtl::UINT identifiers[] = {IDS_CANCEL, IDS_CLOSE, 0, 999, 65535, 65536, 65537, 0x10000 + IDS_CANCEL};
+    std::vector<std::string> plain;
+    for (const rtl::UINT identifier : identifiers)
+        plain.push_back(LoadA(identifier));
+    EXPECT_EQ(plain[6], "") << "65537 is no identifier of a 16-bit table";
+
+    NewTranslator({{"Save", "Speichern"}});
+    // The replacement itself, or in a non-PIE program the program's own
+    // entry, which calls through the replaced slot.
+    const Pml::TLoadStringFunc saved = AddressOfLoadStringA();
+    char translated[64];
+    EXPECT_EQ(saved(rtl::ModuleHInstance(), IDS_SAVE, translated, sizeof translated), 9);
+    for (std::size_t i = 0; i < std::size(identifiers); ++i)
+        EXPECT_EQ(LoadA(identifiers[i]), plain[i]) << "armed, identifier " << identifiers[i];
+
+    translators.clear();
+    for (std::size_t i = 0; i < std::size(identifiers); ++i) {
+        char buffer[64] = "stale";
+        const int len = saved(rtl::ModuleHInstance(), identifiers[i], buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(len)), plain[i])
+            << "saved address, disarmed, identifier " << identifiers[i];
+    }
+    char buffer[64];
+    EXPECT_EQ(saved(rtl::ModuleHInstance(), IDS_SAVE, buffer, sizeof buffer), 4) << "nothing translates disarmed";
 }
 
 TEST_F(InterceptionTest, DesigningTranslatorArmsNothing)

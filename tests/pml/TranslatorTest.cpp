@@ -224,6 +224,8 @@ TEST(TranslatorTest, TranslateBufferDeclinesWhileSwitchedOff)
     EXPECT_TRUE(Translate(t, "Save").translated);
 }
 
+// Edits of such a table fail with a list error; a lookup, which string
+// loads make on any thread, never throws: the original is not translated.
 TEST(TranslatorTest, SlotOutsideTranslationsIsAListError)
 {
     TPhrasemill t(nullptr);
@@ -231,7 +233,7 @@ TEST(TranslatorTest, SlotOutsideTranslationsIsAListError)
     originals.AddObject("Save", rtl::IntToObject(3));
     t.SetResStrings(&originals);
 
-    EXPECT_THROW(Translate(t, "Save"), rtl::EListError);
+    EXPECT_FALSE(Translate(t, "Save").translated);
     EXPECT_THROW(t.SetTranslation("Save", "x"), rtl::EListError);
 
     // Removing another original compacts the broken one's slot too.

@@ -1,4 +1,5 @@
 #include <rtl/Component.h>
+#include <rtl/Reclamation.h>
 #include <rtl/StringList.h>
 #include <rtl/SysUtils.h>
 
@@ -13,18 +14,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-// Exposes the item layout that ordered searches of the translator unit read.
-class TExposedList : public rtl::TStringList {
-public:
-    using TStringList::HeadOf;
-    using TStringList::IsInline;
-    using TStringList::Items;
-    using TStringList::TItem;
-    using TStringList::View;
-
-    static const THeapText& Heap(const TItem& Item) { return *reinterpret_cast<const THeapText*>(Item.Rep); }
-};
 
 // A TStrings that is not a TStringList, to reach the base class's own code.
 class TVectorStrings : public rtl::TStrings {
@@ -73,29 +62,20 @@ const std::string BoundaryStrings[] = {
     std::string(300, 'x'),
 };
 
-TEST(StringList, ItemLayoutAroundTheInlineBoundary) {
-    static_assert(sizeof(TExposedList::TItem) == 16);
-    TExposedList list;
+TEST(StringList, RecordsHoldLengthBytesAndAZeroByte) {
+    rtl::TStringList list;
     for (const auto& s : BoundaryStrings)
         list.Add(s);
     for (int i = 0; i < list.Count(); ++i) {
         const std::string& s = BoundaryStrings[i];
         SCOPED_TRACE("row " + std::to_string(i) + ", length " + std::to_string(s.size()));
-        const auto& item = list.Items()[i];
-        std::uint64_t head = 0;
-        std::memcpy(&head, s.data(), std::min<std::size_t>(s.size(), 8));
-        EXPECT_EQ(item.Head, head);
-        EXPECT_EQ(TExposedList::IsInline(item), s.size() <= 8);
-        if (TExposedList::IsInline(item)) {
-            EXPECT_EQ(item.Rep, (s.size() << 1) | 1u);
-        } else {
-            const auto& heap = TExposedList::Heap(item);
-            EXPECT_EQ(heap.Length, s.size());
-            EXPECT_EQ(static_cast<const char*>(heap.Text)[s.size()], '\0');
-        }
-        EXPECT_EQ(TExposedList::View(item), s);
+        const rtl::TCountedText& record = list.TextRecord(i);
+        EXPECT_EQ(record.Length, s.size());
+        EXPECT_EQ(record.Text[s.size()], '\0');
+        EXPECT_EQ(record.View(), s);
         EXPECT_EQ(list.StringView(i), s);
         EXPECT_EQ(list.Strings(i), s);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&record) % 4, 0u) << "records are aligned to four bytes";
     }
 }
 
@@ -221,7 +201,7 @@ TEST(StringList, EditsKeepTheTextsWhileGapsAreCopiedAway) {
 // Once gaps outweigh the texts in use (and are not tiny), the texts are
 // copied together in list order: each record right after the one before.
 TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder) {
-    TExposedList list;
+    rtl::TStringList list;
     for (int i = 0; i < 300; ++i)
         list.Insert(0, "text number " + std::to_string(1000 + i) + ", long enough for a block");
     list.Insert(50, "short");
@@ -231,22 +211,58 @@ TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder) {
     const char* previous = nullptr;
     std::size_t previousSize = 0;
     for (int i = 0; i < list.Count(); ++i) {
-        const auto& item = list.Items()[i];
         if (i == 50)
             EXPECT_EQ(list.StringView(i), "short");
         else
             EXPECT_EQ(list.StringView(i), "text number " + std::to_string(1299 - i + (i > 50 ? 1 : 0)) +
                                               ", long enough for a block");
-        if (TExposedList::IsInline(item))
-            continue;
-        const auto* record = reinterpret_cast<const char*>(&TExposedList::Heap(item));
+        const auto* record = reinterpret_cast<const char*>(&list.TextRecord(i));
         if (previous != nullptr) {
             EXPECT_EQ(record, previous + previousSize) << "item " << i;
         }
         previous = record;
         // length, text, zero byte, padded to four bytes
-        previousSize = (4 + TExposedList::Heap(item).Length + 1 + 3) / 4 * 4;
+        previousSize = (4 + list.TextRecord(i).Length + 1 + 3) / 4 * 4;
     }
+    EXPECT_LE(list.GapBytes(), list.TextBytes());
+}
+
+// A list that shares its texts with lock-free readers keeps every record it
+// ever handed out where it was, unchanged, until its owner retires them.
+TEST(StringList, SharedTextsStayPutUntilRetired) {
+    rtl::TStringList list;
+    list.ShareTexts();
+    std::vector<const rtl::TCountedText*> records;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 400; ++i) {
+        texts.push_back("shared text " + std::to_string(i) + " that readers may hold");
+        list.Add(texts.back());
+        records.push_back(&list.TextRecord(i));
+    }
+    // Enough replacing and deleting that a list of its own would have
+    // copied its texts together several times.
+    for (int i = 0; i < 300; ++i)
+        list.Put(i % 100, "replacement " + std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        list.Delete(list.Count() - 1);
+    EXPECT_GT(list.GapBytes(), list.TextBytes());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(records[i]->View(), texts[i]) << "record " << i << " moved or changed";
+
+    const std::size_t retiredBefore = rtl::RetiredMemoryCount();
+    list.CompactTexts();
+    EXPECT_EQ(list.GapBytes(), 0u);
+    EXPECT_EQ(list.StringView(0), "replacement 200");
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(records[i]->View(), texts[i]) << "released, not yet retired: record " << i;
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(records[399]->View(), texts[399]) << "Clear releases blocks too";
+
+    // Retiring hands the blocks over; with no read section open they are
+    // freed at once.
+    list.RetireReleasedTexts();
+    EXPECT_EQ(rtl::RetiredMemoryCount(), retiredBefore);
 }
 
 TEST(StringList, IndexErrorsNameTheIndex) {

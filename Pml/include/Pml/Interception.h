@@ -15,6 +15,7 @@
 #include <rtl/SysUtils.h>
 #include <rtl/Types.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,15 @@ namespace Pml {
 using TLoadStringFunc = int (*)(rtl::HINSTANCE, rtl::UINT, char*, int);
 using TLoadResStringFunc = std::string (*)(const rtl::TResStringRec*);
 
-// False stops all translation of the module. The editor clears it while it
-// is open; CustomLoadResString clears it around its own LoadStringA call.
-extern PML_HIDDEN bool GlobalTranslation;
+// False stops all translation of the module. Set by the program and by the
+// editor dialog, which clears it while it is open; loads on any thread read
+// it.
+extern PML_HIDDEN std::atomic<bool> GlobalTranslation;
 // The function the LoadStringA slots led to before they were replaced (the
 // run time's LoadStringA); null while the interception is not armed.
-extern PML_HIDDEN TLoadStringFunc OrgLoadString;
-// True while CustomLoadResString runs.
-extern PML_HIDDEN bool SettingResStr;
+extern PML_HIDDEN std::atomic<TLoadStringFunc> OrgLoadString;
+// True while CustomLoadResString runs on the calling thread.
+extern PML_HIDDEN thread_local bool SettingResStr;
 
 // One replaced slot and the value it held.
 struct PML_HIDDEN TSavedSlot {
@@ -56,12 +58,15 @@ public:
 };
 
 // Loads a resource string through the translators: the raw text is loaded
-// with LoadStringA into a 4096-byte buffer (GlobalTranslation held False
-// meanwhile), then offered to the translators, newest first.
+// with the run time's LoadStringA into a 4096-byte buffer, then offered to
+// the translators that translate, newest first. Any thread.
 PML_HIDDEN std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec);
 
-// Replacement of LoadStringA: loads through OrgLoadString, then offers the
-// text to the translators within the caller's BufferMax.
+// Replacement of LoadStringA: loads through the run time's LoadStringA,
+// then offers the text (up to its first zero byte) to the translators; a
+// translation is cut to BufferMax - 1 bytes. Exactly LoadStringA for every
+// identifier the translators do not translate, and while not armed (its
+// address may have been saved while it was). Any thread.
 PML_HIDDEN int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
 
 // Arms (Restore False) or disarms (Restore True) the LoadStringA
@@ -73,7 +78,10 @@ PML_HIDDEN void HookLoadString(bool Restore);
 // Runs the unit's initialization once per module (later calls do nothing);
 // it also runs by itself when the module loads.
 PML_HIDDEN void InitializeUnit();
-// Undoes the initialization; runs by itself when the module unloads.
+// Undoes the initialization; runs by itself when the module unloads. It
+// first frees the module's translators that still have an owner (one that
+// lives in another module, such as a form of Application, would otherwise
+// outlive the translator's code).
 PML_HIDDEN void FinalizeUnit();
 
 // State of the interception, for applications and tests.

@@ -18,13 +18,17 @@ class TReader;
 class TWriter;
 } // namespace rtl
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Pml {
 
 class TPhrasemill;
+class TLookupIndex;
+class TLookupTable;
 
 // A node of the list of live translators. Each translator embeds its own
 // node, so linking and unlinking allocate nothing.
@@ -36,7 +40,9 @@ struct TResComponent {
 };
 
 // Head of the list of live translators, newest first; null while none
-// exists. One list per module.
+// exists. One list per module. Only the thread that creates and destroys
+// translators walks it; string loads on other threads read the published
+// chain of lookup tables instead (docs/interception.md, "Threads").
 extern PML_HIDDEN PResComponent ResComponentList;
 
 // Events keep the name of the root's method they are bound to, which is
@@ -44,6 +50,11 @@ extern PML_HIDDEN PResComponent ResComponentList;
 using TTranslateEvent = rtl::TMethod<void(rtl::TObject* Sender, bool& Skip)>;
 using TTranslatedEvent = rtl::TMethod<void(rtl::TObject* Sender)>;
 
+// Threads: TranslateBuffer and LookupTable may be called from any thread at
+// any time while the translator lives. Everything else (construction,
+// destruction, the properties, table edits through the operations below or
+// through the two lists, the file operations) belongs to one thread at a
+// time.
 class PML_HIDDEN TPhrasemill : public rtl::TComponent {
 public:
     // Links the translator at the head of ResComponentList. The first
@@ -68,11 +79,11 @@ public:
     void SetFileName(const std::string& Value) { FFileName = Value; }
     int Locale() const { return FLocale; }
     void SetLocale(int Value) { FLocale = Value; }
-    bool Translate() const { return FTranslate; }
+    bool Translate() const { return FTranslate.load(std::memory_order_relaxed); }
     // Switches this translator and, by the locale-group rules, the other
     // translators reachable through Application.
     void SetTranslate(bool Value);
-    rtl::TStrings* Translations() const { return FTranslations; }
+    rtl::TStrings* Translations() const { return FTranslations.get(); }
     // Copies Value's strings and slots as they stand; the originals' indexes
     // are not adjusted.
     void SetTranslations(const rtl::TStrings* Value);
@@ -81,13 +92,17 @@ public:
 
     // --- public ---
     // The originals, in ordinal order; each object slot is an index into
-    // Translations.
-    rtl::TStrings* ResStrings() const { return FResStrings; }
+    // Translations. The list is a TSortList. Every change of either list
+    // reaches the lookup index at once: a single change rebuilds it (O(n)),
+    // so a batch of changes belongs between the list's BeginUpdate and
+    // EndUpdate, which rebuild once.
+    rtl::TStrings* ResStrings() const { return FResStrings.get(); }
     // Copies Value's strings and slots in the order given, without sorting
     // or checking.
     void SetResStrings(const rtl::TStrings* Value);
 
-    // Sets the translation of Original, adding the original when new.
+    // Sets the translation of Original, adding the original when new. The
+    // lookup index follows in place, in constant time.
     void SetTranslation(std::string_view Original, std::string_view Translation);
     // Removes Original and compacts Translations to one item per original,
     // in the order of the originals. False (and no change) when absent.
@@ -97,8 +112,13 @@ public:
     // it with a zero byte into Buffer, sets Len to its length and returns
     // True; otherwise returns False and touches nothing. Capacity is the
     // size of Buffer: a translation that does not fit is cut to
-    // Capacity - 1 bytes, as LoadStringA cuts strings. Allocates nothing.
+    // Capacity - 1 bytes, as LoadStringA cuts strings. Searches the hash
+    // index, which finds an original even in a list out of order. Any
+    // thread; allocates nothing, takes no lock.
     bool TranslateBuffer(char* Buffer, int& Len, int Capacity);
+    // The lookup table string loads search; null while the table is empty.
+    // Any thread; valid inside an rtl::TReadSection.
+    const TLookupTable* LookupTable() const;
 
     // Sets FTranslate alone; touches no other translator.
     void InternalTranslate(bool Value);
@@ -160,13 +180,44 @@ public:
     bool TranslateFrom(const std::string& FileName);
 
 private:
+    // The two lists are of classes of the translator's own that tell it of
+    // every change (Phrasemill.cpp).
+    template <class TList>
+    friend class TTableList;
+
+    // Keeps the lookup index from following each change of the lists while
+    // the translator edits them itself; the outermost batch brings the
+    // index up to date once at its end (also when the edit failed halfway).
+    class TTableBatch {
+    public:
+        explicit TTableBatch(TPhrasemill& Translator) : FTranslator(Translator) { ++Translator.FTableBatches; }
+        ~TTableBatch();
+        TTableBatch(const TTableBatch&) = delete;
+        TTableBatch& operator=(const TTableBatch&) = delete;
+
+    private:
+        TPhrasemill& FTranslator;
+    };
+
+    // A list changed outside the translator's own edits.
+    void ListChanged();
+    // Builds the lookup index anew from the lists and publishes it.
+    void RebuildIndex();
+    // Publishes the chain of lookup tables, then retires what the index and
+    // the lists gave up, which no reader can reach any more.
+    void Publish();
+
     std::string FAbout;
     int FLocale = 0;
-    rtl::TStringList* FTranslations;
-    TSortList* FResStrings;
-    bool FTranslate = true;
+    // Owned members come first; the node is linked last, once nothing can
+    // fail any more.
+    std::unique_ptr<rtl::TStringList> FTranslations;
+    std::unique_ptr<TSortList> FResStrings;
+    std::unique_ptr<TLookupIndex> FIndex;
+    std::atomic<bool> FTranslate{true};
     std::string FFileName;
-    TResComponent FResComponent;
+    int FTableBatches = 0;
+    TResComponent FResComponent{nullptr, nullptr};
 };
 
 } // namespace Pml

@@ -94,26 +94,41 @@ protected:
     virtual std::string Get(int Index) const = 0;
     virtual TObject* GetObject(int Index) const = 0;
     virtual void SetUpdateState(bool Updating);
-    void Changed();
+    // Raises OnChange after a change while no update is open, and once when
+    // the outermost update ends. Lists that keep something in step with
+    // their items override it.
+    virtual void Changed();
 
 private:
     int FUpdateCount = 0;
 };
 
-// The concrete string list. Items are kept in a compact form: the first
-// eight bytes of each string sit beside it in the item, so that ordered
-// searches decide most comparisons without touching the string's text;
-// strings of up to eight bytes need nothing else. Longer texts live in
-// blocks the list allocates for itself, one after another in the order they
-// were added (length, bytes and a zero byte, aligned to four bytes), so
-// neighbouring items' texts share cache lines and no text pays for a heap
-// block of its own. Deleted or replaced texts leave gaps; once the gaps
-// outweigh the texts still in use, the texts are copied together again in
-// list order. An item takes 16 bytes plus, for a longer string, length + 5
-// to 8 bytes of text. Object slots live in an array of their own that exists
-// only once a slot is set (8 bytes an item then), so a list of plain texts
-// pays nothing for them. The arrays grow by a quarter, not by doubling, to
-// keep the unused room small in long lists.
+// A text a string list keeps: its length, its bytes and a zero byte.
+struct TCountedText {
+    std::uint32_t Length;
+    char Text[1]; // Length bytes and a zero byte
+    std::string_view View() const { return {Text, Length}; }
+};
+
+// The concrete string list. Each item is a pointer to its text's record,
+// and the records live in blocks the list allocates for itself, one after
+// another in the order they were added (length, bytes and a zero byte,
+// aligned to four bytes), so neighbouring items' texts share cache lines and
+// no text pays for a heap block of its own. A record never changes once
+// written: replacing or deleting an item's text leaves its record as a gap.
+// Once the gaps outweigh the texts still in use, the texts are copied
+// together again in list order. An item takes 8 bytes plus its record
+// (length + 5 to 8 bytes). Object slots live in an array of their own that
+// exists only once a slot is set (8 bytes an item then), so a list of plain
+// texts pays nothing for them. The arrays grow by a quarter, not by
+// doubling, to keep the unused room small in long lists.
+//
+// Shared texts: readers on other threads may hold a list's records without
+// a lock once ShareTexts was called. From then on the list never gives a
+// block back by itself: it neither copies gaps away nor frees the blocks
+// that Clear empties, but keeps them until its owner has made the records
+// unreachable for new readers and calls RetireReleasedTexts, which hands
+// them to RetireMemory (Reclamation.h). The destructor retires every block.
 class TStringList : public TStrings {
 public:
     TStringList() = default;
@@ -134,21 +149,13 @@ public:
     void Clear() override;
     int IndexOf(std::string_view S) const override;
 
-    // Item I's text without a copy; valid until the list changes (adding
-    // items moves no text, but deleting or replacing one may move the
-    // others').
-    std::string_view StringView(int Index) const {
+    // Item I's text without a copy; valid until the item changes or the
+    // list copies its texts together (adding items moves no text).
+    std::string_view StringView(int Index) const { return TextRecord(Index).View(); }
+    // Item I's record, which stays where it is as StringView's text does.
+    const TCountedText& TextRecord(int Index) const {
         CheckIndex(Index);
-        return View(FItems[static_cast<std::size_t>(Index)]);
-    }
-    // Asks the processor to fetch item I's text into its caches, for a
-    // caller that will read it soon; does nothing for a bad index.
-    void PrefetchText(int Index) const {
-        if (static_cast<unsigned>(Index) >= FItems.size())
-            return;
-        const TItem& item = FItems[static_cast<std::size_t>(Index)];
-        if (!IsInline(item))
-            __builtin_prefetch(reinterpret_cast<const void*>(item.Rep));
+        return *FItems[static_cast<std::size_t>(Index)];
     }
     TObject* ObjectAt(int Index) const {
         CheckIndex(Index);
@@ -158,79 +165,61 @@ public:
     // Reserves room for Capacity items.
     void SetCapacity(int Capacity);
 
+    // --- shared texts (see above) ---
+    void ShareTexts() { FSharesTexts = true; }
+    bool SharesTexts() const { return FSharesTexts; }
+    // Bytes of records in use, and of records given up but still held.
+    std::size_t TextBytes() const { return FTextBytes; }
+    std::size_t GapBytes() const { return FGapBytes; }
+    // Copies the texts in use together, in list order, into one new block;
+    // the old blocks are released as Clear releases them.
+    void CompactTexts();
+    // Retires the blocks released since the last call.
+    void RetireReleasedTexts();
+
 protected:
-    std::string Get(int Index) const override { return std::string(StringView(Index)); }
-    TObject* GetObject(int Index) const override { return ObjectAt(Index); }
-
-    // One item. Head holds the first eight bytes of the string in memory
-    // order, zero-padded. Rep is either (length << 1) | 1 for a string of at
-    // most eight bytes, which then lives in Head alone, or the address of a
-    // THeapText holding the whole string in one of the list's text blocks.
-    struct THeapText {
-        std::uint32_t Length;
-        char Text[1]; // Length bytes and a zero byte
-    };
-    struct TItem {
-        std::uint64_t Head;
-        std::uintptr_t Rep;
-    };
-
-    static bool IsInline(const TItem& Item) { return (Item.Rep & 1u) != 0; }
-    static std::string_view View(const TItem& Item) {
-        if (IsInline(Item))
-            return {reinterpret_cast<const char*>(&Item.Head), Item.Rep >> 1};
-        const auto* heap = reinterpret_cast<const THeapText*>(Item.Rep);
-        return {heap->Text, heap->Length};
-    }
-    // The first eight bytes of S, zero-padded, in memory order.
-    static std::uint64_t HeadOf(std::string_view S) {
-        std::uint64_t head = 0;
-        // An empty view may carry a null pointer, which memcpy must not get.
-        if (!S.empty())
-            std::memcpy(&head, S.data(), S.size() < 8 ? S.size() : 8);
-        return head;
-    }
-
     void CheckIndex(int Index) const {
         if (static_cast<unsigned>(Index) >= FItems.size())
             ThrowIndexError(Index);
     }
     [[noreturn]] static void ThrowIndexError(int Index);
 
-    const TItem* Items() const { return FItems.data(); }
-    // The object slots, or null while no slot was ever set (all nil).
-    TObject* const* ObjectSlots() const { return FHasObjects ? FObjects.data() : nullptr; }
+    std::string Get(int Index) const override { return std::string(StringView(Index)); }
+    TObject* GetObject(int Index) const override { return ObjectAt(Index); }
 
 private:
-    // A block of heap texts; the records follow the header.
+    // A block of text records; the records follow the header.
     struct TTextBlock {
         TTextBlock* Next; // the block filled before this one
         std::size_t Size; // bytes for records
         std::size_t Used;
     };
 
-    TItem MakeItem(std::string_view S);
+    const TCountedText* MakeText(std::string_view S);
     // Gives up the item's text, which leaves a gap in its block.
-    void FreeItem(TItem& Item);
+    void FreeText(const TCountedText* Text);
     // Room for a text record of Length bytes in the newest block, or in a
     // new one.
-    THeapText* AllocateText(std::size_t Length);
-    // Copies the texts in use together, in list order, once gaps outweigh
-    // them; only after a text was given up.
+    TCountedText* AllocateText(std::size_t Length);
     void CompactTextsIfWasteful();
-    void FreeTextBlocks();
+    // Gives up every block: freed, or with shared texts kept for
+    // RetireReleasedTexts.
+    void ReleaseTextBlocks();
+    static void FreeBlocks(TTextBlock* Blocks, bool Retire);
     // Makes room for one more item (and slot) before an insertion.
     void Grow();
     // Gives every item its slot (nil) once the first non-nil slot is set.
     void MakeObjectSlots();
 
-    std::vector<TItem> FItems;
+    std::vector<const TCountedText*> FItems;
     std::vector<TObject*> FObjects; // one slot per item while FHasObjects
     bool FHasObjects = false;
-    TTextBlock* FTextBlocks = nullptr; // the newest first
-    std::size_t FBlockBytes = 0;       // record room of all blocks
-    std::size_t FTextBytes = 0;        // bytes of the records in use
-    std::size_t FGapBytes = 0;         // bytes of records given up
+    bool FSharesTexts = false;
+    TTextBlock* FTextBlocks = nullptr;     // the newest first
+    TTextBlock* FReleasedBlocks = nullptr; // shared texts given up, waiting to be retired
+    std::size_t FBlockBytes = 0;           // record room of all blocks
+    std::size_t FTextBytes = 0;            // bytes of the records in use
+    std::size_t FGapBytes = 0;             // bytes of records given up
 };
 
 } // namespace rtl

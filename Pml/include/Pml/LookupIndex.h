@@ -1,0 +1,140 @@
+// The hash index a translator keeps beside its sorted originals: what the
+// string loads search, from any thread, without a lock.
+//
+// A TLookupTable is one heap block: a power-of-two array of slots followed
+// by an array of entries. Each entry names the record of an original and the
+// record of its translation, both kept in the translator's own lists (which
+// share their texts, see rtl::TStringList), and the original's object slot.
+// Each slot holds the upper 32 bits of an original's hash beside the number
+// of its entry, so a probe that does not match costs no entry read; the
+// probes run linearly from the hash's lower bits. At most four fifths of the
+// slots are used, so a search always meets an empty slot.
+//
+// Threads: readers call TLookupTable::Find inside an rtl::TReadSection, on
+// the table they loaded with Table() (or from the published chain of
+// translators). The translator's thread does everything else. A table
+// changes in place only in ways a reader may see half-done without harm: a
+// new entry is written before the slot that leads to it, and an entry's
+// translation is one atomic pointer. Everything else builds a new table;
+// the old one waits in the index until the caller has published the new one
+// wherever readers find tables, then RetireReplaced hands it to
+// rtl::RetireMemory.
+#pragma once
+
+#include <Pml/Visibility.h>
+
+#include <rtl/StringList.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Pml {
+
+struct PML_HIDDEN TLookupEntry {
+    const rtl::TCountedText* Original;
+    // Null when the original's slot names no translation.
+    std::atomic<const rtl::TCountedText*> Translation;
+    // The original's object slot: the index of its translation.
+    std::int32_t Slot;
+};
+
+class PML_HIDDEN TLookupTable {
+public:
+    // The hash all tables use; a walk over several tables hashes once.
+    static std::uint64_t Hash(std::string_view Text);
+
+    // The entry of the original equal to Text, whose hash is Hash, or null.
+    // Allocates nothing, takes no lock, writes nothing.
+    const TLookupEntry* Find(std::string_view Text, std::uint64_t Hash) const
+    {
+        const std::uint32_t tag = static_cast<std::uint32_t>(Hash >> 32);
+        for (std::uint32_t position = static_cast<std::uint32_t>(Hash) & FMask;;
+             position = (position + 1) & FMask) {
+            const std::uint64_t slot = FSlots[position].load(std::memory_order_acquire);
+            if (slot == 0)
+                return nullptr;
+            if (static_cast<std::uint32_t>(slot >> 32) != tag)
+                continue;
+            const TLookupEntry& entry = FEntries[static_cast<std::uint32_t>(slot) - 1];
+            if (entry.Original->View() == Text)
+                return &entry;
+        }
+    }
+
+    // Looks Text up; when its entry has a non-empty translation, writes it,
+    // cut to Capacity - 1 bytes, with a zero byte into Buffer (which may
+    // hold Text) and returns its length; -1 otherwise.
+    int Translate(std::string_view Text, std::uint64_t Hash, char* Buffer, int Capacity) const;
+
+private:
+    friend class TLookupIndex;
+
+    // Room for Capacity entries; slots at most 4/5 full.
+    static TLookupTable* Allocate(std::uint32_t Capacity);
+    // Adds an entry; there must be room. When the table holds an equal
+    // original, its slot leads to the new entry from now on and the old
+    // entry stays unused until the table is built anew.
+    void Insert(const rtl::TCountedText& Original, std::int32_t Slot, const rtl::TCountedText* Translation,
+                std::uint64_t Hash);
+    TLookupEntry* FindEntry(std::string_view Text, std::uint64_t Hash) const
+    {
+        return const_cast<TLookupEntry*>(Find(Text, Hash));
+    }
+
+    std::uint32_t FMask = 0;     // slots - 1
+    std::uint32_t FCapacity = 0; // entries
+    std::uint32_t FCount = 0;    // entries in use
+    std::atomic<std::uint64_t>* FSlots = nullptr;
+    TLookupEntry* FEntries = nullptr;
+};
+
+class PML_HIDDEN TLookupIndex {
+public:
+    TLookupIndex() = default;
+    // Retires every table: the owner has unpublished them.
+    ~TLookupIndex();
+    TLookupIndex(const TLookupIndex&) = delete;
+    TLookupIndex& operator=(const TLookupIndex&) = delete;
+
+    // The current table, or null while the index is empty; any thread.
+    const TLookupTable* Table() const { return FTable.load(std::memory_order_seq_cst); }
+
+    // --- the translator's thread ---
+    // A new table over Originals, whose object slots index Translations
+    // (an index outside it gives an entry without translation). Of equal
+    // originals, which only a list out of order holds, the last counts.
+    void Rebuild(const rtl::TStringList& Originals, const rtl::TStringList& Translations);
+    // Adds an original, in place while there is room, else by building a
+    // larger table. False, with nothing changed, when the table holds an
+    // equal original (a list out of order): which of the two counts
+    // depends on their places in the list, so the caller rebuilds.
+    bool Add(const rtl::TCountedText& Original, std::int32_t Slot, const rtl::TCountedText* Translation);
+    // Points the entry of Original at Translation, its slot's new text;
+    // false, with nothing changed, when the index holds no such original
+    // with that slot (another of equal originals counts in a list out of
+    // order).
+    bool SetTranslation(std::string_view Original, std::int32_t Slot, const rtl::TCountedText* Translation);
+    // True when no two originals of the last Rebuild shared an object slot
+    // and every slot named a translation: then a changed translation
+    // belongs to one original alone.
+    bool SlotsAreUnique() const { return FSlotsAreUnique; }
+
+    // True when Table() changed since the last RetireReplaced: whatever
+    // publishes tables must take the new one.
+    bool TableReplaced() const { return FTableReplaced; }
+    // Retires the replaced tables; call once readers can no longer reach
+    // them through anything published.
+    void RetireReplaced();
+
+private:
+    void Replace(TLookupTable* Table);
+
+    std::atomic<const TLookupTable*> FTable{nullptr};
+    std::vector<TLookupTable*> FReplaced;
+    bool FTableReplaced = false;
+    bool FSlotsAreUnique = true;
+};
+
+} // namespace Pml

@@ -1,0 +1,28 @@
+// The chain string loads search: the lookup tables of the module's live
+// translators that translate, newest first, published as one immutable
+// array that a load reads without a lock.
+#pragma once
+
+#include <Pml/Visibility.h>
+
+#include <string_view>
+
+namespace Pml {
+
+// Builds the chain anew from ResComponentList and publishes it, then
+// retires the old one. Call after a translator is linked or unlinked, after
+// its Translate changes, and after its index replaced its table. The
+// translators' thread only. Should memory run out, an empty chain is
+// published (nothing is translated until the next publication) rather than
+// one that names a table about to go.
+PML_HIDDEN void PublishTranslatorChain() noexcept;
+
+// Offers Text to the chain, newest table first; the first that holds a
+// non-empty translation writes it, cut to Capacity - 1 bytes, with a zero
+// byte into Buffer (which may hold Text), and its length is returned; -1
+// when none does or GlobalTranslation is off. Any thread; allocates
+// nothing, takes no lock, writes only Buffer and the thread's own read
+// section.
+PML_HIDDEN int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity);
+
+} // namespace Pml

@@ -1,0 +1,158 @@
+#include <rtl/Reclamation.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace rtl {
+
+namespace {
+
+// One per thread that has ever read, never freed: a thread that ends gives
+// its record up for the next new thread. Each sits on a cache line of its
+// own, so readers on different threads never write to a shared line.
+struct alignas(64) TReaderRecord {
+    // 0 outside a read section; otherwise the epoch the outermost section
+    // of the owning thread began in.
+    std::atomic<std::uint64_t> Epoch{0};
+    std::atomic<bool> Owned{true};
+    TReaderRecord* Next = nullptr; // set before the record is published
+    unsigned Depth = 0;            // the owning thread's nesting only
+};
+
+std::atomic<TReaderRecord*> Records{nullptr};
+// Starts at 1: an Epoch of 0 means "not reading".
+std::atomic<std::uint64_t> GlobalEpoch{1};
+
+struct TRetired {
+    void* Block;
+    std::uint64_t Epoch; // the epoch in which it became unreachable
+};
+std::mutex RetiredMutex;
+std::vector<TRetired>& Retired()
+{
+    // Never destroyed: threads may still retire while the program exits.
+    static auto* retired = new std::vector<TRetired>;
+    return *retired;
+}
+
+TReaderRecord* AcquireRecord()
+{
+    for (TReaderRecord* record = Records.load(std::memory_order_acquire); record != nullptr; record = record->Next) {
+        bool owned = false;
+        if (!record->Owned.load(std::memory_order_relaxed) &&
+            record->Owned.compare_exchange_strong(owned, true, std::memory_order_acquire))
+            return record;
+    }
+    auto* record = new TReaderRecord;
+    TReaderRecord* head = Records.load(std::memory_order_relaxed);
+    do {
+        record->Next = head;
+    } while (!Records.compare_exchange_weak(head, record, std::memory_order_release, std::memory_order_relaxed));
+    return record;
+}
+
+// The calling thread's record, made on its first read section and given up
+// when the thread ends.
+class TThreadRecord {
+public:
+    TReaderRecord& Get()
+    {
+        if (FRecord == nullptr) [[unlikely]]
+            FRecord = AcquireRecord();
+        return *FRecord;
+    }
+    ~TThreadRecord()
+    {
+        if (FRecord != nullptr)
+            FRecord->Owned.store(false, std::memory_order_release);
+    }
+
+private:
+    TReaderRecord* FRecord = nullptr;
+};
+thread_local TThreadRecord ThisThread;
+
+// The oldest epoch an open read section began in; UINT64_MAX when none is
+// open.
+std::uint64_t OldestReaderEpoch()
+{
+    std::uint64_t oldest = UINT64_MAX;
+    for (TReaderRecord* record = Records.load(std::memory_order_acquire); record != nullptr; record = record->Next) {
+        const std::uint64_t epoch = record->Epoch.load(std::memory_order_seq_cst);
+        if (epoch != 0 && epoch < oldest)
+            oldest = epoch;
+    }
+    return oldest;
+}
+
+// Frees what no open section can reach; RetiredMutex is held.
+void FreeUnreachable(std::vector<TRetired>& Retired)
+{
+    if (Retired.empty())
+        return;
+    // A section that began in epoch E read the published pointers after
+    // every retirement of an epoch below E had replaced them.
+    const std::uint64_t oldest = OldestReaderEpoch();
+    std::size_t kept = 0;
+    for (const TRetired& retired : Retired) {
+        if (retired.Epoch < oldest)
+            std::free(retired.Block);
+        else
+            Retired[kept++] = retired;
+    }
+    Retired.resize(kept);
+}
+
+} // namespace
+
+TReadSection::TReadSection()
+{
+    TReaderRecord& record = ThisThread.Get();
+    if (record.Depth++ == 0) {
+        // The announcement must be visible to writers before this thread
+        // reads any published pointer: a store-load order, hence seq_cst
+        // here and on the reader's pointer loads.
+        record.Epoch.store(GlobalEpoch.load(std::memory_order_acquire), std::memory_order_seq_cst);
+    }
+}
+
+TReadSection::~TReadSection()
+{
+    TReaderRecord& record = ThisThread.Get();
+    if (--record.Depth == 0)
+        record.Epoch.store(0, std::memory_order_release);
+}
+
+void RetireMemory(void* Block)
+{
+    const std::lock_guard<std::mutex> lock(RetiredMutex);
+    std::vector<TRetired>& retired = Retired();
+    if (Block != nullptr) {
+        const std::uint64_t epoch = GlobalEpoch.fetch_add(1, std::memory_order_seq_cst);
+        try {
+            retired.push_back({Block, epoch});
+        } catch (const std::bad_alloc&) {
+            // No room to remember it: leak the block rather than free it
+            // under a reader.
+        }
+    }
+    FreeUnreachable(retired);
+}
+
+void ReclaimRetiredMemory()
+{
+    RetireMemory(nullptr);
+}
+
+std::size_t RetiredMemoryCount()
+{
+    const std::lock_guard<std::mutex> lock(RetiredMutex);
+    return Retired().size();
+}
+
+} // namespace rtl
