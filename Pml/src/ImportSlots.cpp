@@ -549,23 +549,25 @@ std::string WriteImportSlot(void** Slot, void* Value)
     TLoadedModule module;
     if (!FindLoadedModule(Slot, module) || !module.Contains(Slot, sizeof(void*)))
         return "import slot " + AddressText(Slot) + " lies in no loaded module; nothing is written";
-    const std::string slotName = "import slot " + AddressText(Slot) + " of " + ModulePath(module);
+    // Named only when something fails: the way that succeeds allocates
+    // nothing.
+    const auto slotName = [&] { return "import slot " + AddressText(Slot) + " of " + ModulePath(module); };
     if (reinterpret_cast<std::uintptr_t>(Slot) % alignof(void*) != 0)
-        return slotName + " is not aligned; nothing is written";
+        return slotName() + " is not aligned; nothing is written";
 
     // Serialized, so that one writer cannot make a page read-only again while
     // another is still writing a slot on it.
     std::lock_guard<std::mutex> lock(SlotWriteMutex());
     rtl::DWORD previous = 0;
     if (!VirtualProtect(Slot, sizeof(void*), rtl::PAGE_READWRITE, &previous))
-        return "cannot make " + slotName + " writable: " + ErrorText(errno);
+        return "cannot make " + slotName() + " writable: " + ErrorText(errno);
     // Other threads may call through the slot meanwhile: they see the old or
     // the new value, never a torn one.
     std::atomic_ref<void*>(*Slot).store(Value, std::memory_order_release);
     if (previous != rtl::PAGE_READWRITE) {
         rtl::DWORD unused = 0;
         if (!VirtualProtect(Slot, sizeof(void*), previous, &unused))
-            return "cannot restore the protection of " + slotName + " after writing it: " + ErrorText(errno);
+            return "cannot restore the protection of " + slotName() + " after writing it: " + ErrorText(errno);
     }
     return {};
 }

@@ -32,7 +32,8 @@ constexpr std::uintptr_t IdentifierLimit = 65536;
 // objects are gone, and still disarms through it.
 struct TMessage {
     char Text[512];
-    void Set(const std::string& Value) { std::snprintf(Text, sizeof Text, "%s", Value.c_str()); }
+    void Set(const std::string& Value) { Set(Value.c_str()); }
+    void Set(const char* Value) { std::snprintf(Text, sizeof Text, "%s", Value); }
     bool Empty() const { return Text[0] == '\0'; }
 };
 
@@ -93,16 +94,34 @@ std::string ReplaceSlots(const char* Symbol, void* Replacement, TSavedSlots& Sav
         return "too many import slots of " + std::string(Symbol) + " in " + found.ModulePath;
     Resolved.store(found.Resolved, std::memory_order_release);
     Saved.Count = 0;
-    for (void** slot : found.Slots) {
-        void* old = *slot;
-        error = WriteImportSlot(slot, Replacement);
-        if (!error.empty()) {
-            RestoreSlots(Saved);
-            return error;
+    try {
+        for (void** slot : found.Slots) {
+            void* old = *slot;
+            error = WriteImportSlot(slot, Replacement);
+            if (!error.empty()) {
+                RestoreSlots(Saved);
+                return error;
+            }
+            Saved.Items[Saved.Count++] = {slot, old};
         }
-        Saved.Items[Saved.Count++] = {slot, old};
+    } catch (...) {
+        RestoreSlots(Saved);
+        throw;
     }
     return {};
+}
+
+// Runs an arming or disarming step; an exception it throws (out of memory)
+// is kept in Error like any other reason it failed, so that constructors
+// and destructors of translators never see it.
+template <class Step>
+void Report(TMessage& Error, Step&& Run) noexcept
+{
+    try {
+        Run();
+    } catch (const std::exception& error) {
+        Error.Set(error.what());
+    }
 }
 
 // The run time's own LoadStringA, which the replacement and the
@@ -177,26 +196,28 @@ int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer
     return translated >= 0 ? translated : len;
 }
 
-void HookLoadString(bool Restore)
+void HookLoadString(bool Restore) noexcept
 {
     if (!Restore) {
         if (OrgLoadString.load(std::memory_order_relaxed) != nullptr)
             return;
-        const std::string error = ReplaceSlots("LoadStringA", reinterpret_cast<void*>(&CustomLoadString),
-                                               State.LoadStringSlots, RunTimeLoadString);
-        State.LoadStringError.Set(error);
-        if (error.empty())
-            OrgLoadString.store(reinterpret_cast<TLoadStringFunc>(RunTimeLoadString.load()),
-                                std::memory_order_release);
+        Report(State.LoadStringError, [] {
+            const std::string error = ReplaceSlots("LoadStringA", reinterpret_cast<void*>(&CustomLoadString),
+                                                   State.LoadStringSlots, RunTimeLoadString);
+            State.LoadStringError.Set(error);
+            if (error.empty())
+                OrgLoadString.store(reinterpret_cast<TLoadStringFunc>(RunTimeLoadString.load()),
+                                    std::memory_order_release);
+        });
         return;
     }
     if (OrgLoadString.load(std::memory_order_relaxed) == nullptr)
         return;
-    State.LoadStringError.Set(RestoreSlots(State.LoadStringSlots));
+    Report(State.LoadStringError, [] { State.LoadStringError.Set(RestoreSlots(State.LoadStringSlots)); });
     OrgLoadString.store(nullptr, std::memory_order_release);
 }
 
-void InitializeUnit()
+void InitializeUnit() noexcept
 {
     if (State.Initialized)
         return;
@@ -208,18 +229,20 @@ void InitializeUnit()
     GlobOldBuf.Count = 0;
     if (rtl::ToolServices != nullptr)
         return; // inside a designer the module's resource strings stay as they are
-    std::atomic<void*> resolved{nullptr};
-    const std::string error = ReplaceSlots("LoadResString", reinterpret_cast<void*>(&CustomLoadResString),
-                                           GlobOldBuf, resolved);
-    // A module that never loads resource strings has nothing to intercept
-    // there; that is worth a note, not an error.
-    if (error.rfind("no import of ", 0) == 0)
-        AddWarning(error + ": resource strings of this module are not intercepted");
-    else
-        State.LoadResStringError.Set(error);
+    Report(State.LoadResStringError, [] {
+        std::atomic<void*> resolved{nullptr};
+        const std::string error = ReplaceSlots("LoadResString", reinterpret_cast<void*>(&CustomLoadResString),
+                                               GlobOldBuf, resolved);
+        // A module that never loads resource strings has nothing to
+        // intercept there; that is worth a note, not an error.
+        if (error.rfind("no import of ", 0) == 0)
+            AddWarning(error + ": resource strings of this module are not intercepted");
+        else
+            State.LoadResStringError.Set(error);
+    });
 }
 
-void FinalizeUnit()
+void FinalizeUnit() noexcept
 {
     if (!State.Initialized)
         return;
@@ -237,9 +260,11 @@ void FinalizeUnit()
     }
     State.Initialized = false;
     // Only slots that the initialization really replaced are written back.
-    const std::string error = RestoreSlots(GlobOldBuf);
-    if (!error.empty())
-        State.LoadResStringError.Set(error);
+    Report(State.LoadResStringError, [] {
+        const std::string error = RestoreSlots(GlobOldBuf);
+        if (!error.empty())
+            State.LoadResStringError.Set(error);
+    });
 }
 
 TInterceptionStatus InterceptionStatus()

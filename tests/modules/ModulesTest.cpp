@@ -168,3 +168,21 @@ TEST(ModulesTest, EachModuleConstructsItsOwnTranslatorClass)
     EXPECT_EQ(rtl::GetClass("TPhrasemill"), &Pml::TPhrasemill::StaticClassInfo());
     EXPECT_EQ(pluginFinds(), 1);
 }
+
+// A plug-in unloaded while one of its translators is owned by a component
+// of the program: the plug-in frees it as it goes, and the owner forgets
+// it, so destroying the owner later runs no code of the plug-in.
+TEST(ModulesTest, UnloadingAPluginFreesItsTranslatorsOwnedElsewhere)
+{
+    rtl::TComponent form(nullptr);
+    {
+        Plugin plugin;
+        auto addOwned = reinterpret_cast<void (*)(rtl::TComponent*, const char*, const char*)>(
+            plugin.Symbol("plugin_add_owned_translator"));
+        ASSERT_NE(addOwned, nullptr);
+        addOwned(&form, "Save", "Sichern");
+        EXPECT_EQ(form.ComponentCount(), 1);
+        EXPECT_EQ(plugin.Load(IDS_SAVE), "Sichern");
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);
+}

@@ -1,9 +1,14 @@
 #include <Pml/Phrasemill.h>
 
 #include <rtl/Application.h>
+#include <rtl/FormFiles.h>
+#include <rtl/SysUtils.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,4 +149,52 @@ TEST_F(LocaleGroupsTest, LoadedFindsFirstOtherMemberInComponentOrder)
     b->InternalTranslate(false);
     a->Loaded(); // finds b (off): a goes off
     EXPECT_EQ(States({a, b}), "00");
+}
+
+// Reading a form assigns the stored Translate = False while the translator
+// is loading: that sets the translator's own switch only. Then Loaded lets
+// it join its group: on where its locale is on elsewhere (which switches
+// the other locales off), off where it is off, and as stored where it has
+// no group yet. The live groups are never switched by the reading itself.
+TEST_F(LocaleGroupsTest, AFormReadJoinsItsGroupWithoutSwitchingItFirst)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("pml-locale-form-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream form(path, std::ios::binary);
+        form << "object LoadedForm: TForm\r\n"
+                "  object Phrasemill1: TPhrasemill\r\n"
+                "    Locale = 3\r\n"
+                "    Translate = False\r\n"
+                "    ResStrings = ()\r\n"
+                "  end\r\n"
+                "end\r\n";
+    }
+    const struct {
+        const char* Name;
+        bool LiveLocale3; // the existing locale-3 translator
+        bool LiveLocale4;
+        const char* After; // loaded, live 3, live 4
+    } cases[] = {
+        {"its locale is on elsewhere", true, false, "110"},
+        {"its locale is off elsewhere", false, true, "001"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        rtl::TForm* form = NewForm();
+        TPhrasemill* three = NewTranslator(form, 3, row.LiveLocale3);
+        TPhrasemill* four = NewTranslator(form, 4, row.LiveLocale4);
+        rtl::TComponent* loaded = rtl::ReadComponentResFile(path.string());
+        auto* translator = dynamic_cast<TPhrasemill*>(loaded->FindComponent("Phrasemill1"));
+        ASSERT_NE(translator, nullptr);
+        EXPECT_EQ(States({translator, three, four}), row.After);
+        rtl::Application->DestroyComponents();
+    }
+    {
+        SCOPED_TRACE("no group yet, another locale on");
+        TPhrasemill* four = NewTranslator(NewForm(), 4, true);
+        rtl::TComponent* loaded = rtl::ReadComponentResFile(path.string());
+        auto* translator = dynamic_cast<TPhrasemill*>(loaded->FindComponent("Phrasemill1"));
+        EXPECT_EQ(States({translator, four}), "01");
+    }
+    std::filesystem::remove(path);
 }

@@ -1,3 +1,5 @@
+#include "AllocationCounter.h"
+
 #include <Pml/Interception.h>
 #include <Pml/Phrasemill.h>
 
@@ -245,4 +247,30 @@ TEST(TranslatorTest, SlotOutsideTranslationsIsAListError)
     t.SetResStrings(&originals);
     t.SetTranslations(&translations);
     EXPECT_THROW(t.RemoveTranslation("B"), rtl::EListError);
+}
+
+// Construction that fails on the way (out of memory here) leaves nothing
+// behind: no node in the list of translators, no component in the owner.
+// The leak check of the sanitizer build sees to the lists.
+TEST(TranslatorTest, ConstructionThatFailsLeavesNoTrace)
+{
+    rtl::TComponent owner(nullptr);
+    for (std::size_t n = 0;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        rtltest::FailAllocationAfter(n);
+        TPhrasemill* translator = nullptr;
+        try {
+            translator = new TPhrasemill(&owner);
+        } catch (const std::bad_alloc&) {
+            EXPECT_EQ(ResComponentList, nullptr);
+            EXPECT_EQ(owner.ComponentCount(), 0);
+            continue;
+        }
+        rtltest::FailAllocationAfter(std::size_t(-2)); // disarmed
+        EXPECT_EQ(ResComponentList->Translator, translator);
+        EXPECT_EQ(owner.ComponentCount(), 1);
+        delete translator;
+        EXPECT_GT(n, 2u) << "construction allocates its members";
+        break;
+    }
 }

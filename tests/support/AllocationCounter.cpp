@@ -6,9 +6,14 @@
 namespace {
 
 std::size_t Allocations = 0;
+std::size_t FailingAllocation = 0; // the count at which to fail; 0 for none
 
 void* CountedAllocate(std::size_t Size) {
     ++Allocations;
+    if (Allocations == FailingAllocation) {
+        FailingAllocation = 0;
+        throw std::bad_alloc();
+    }
     if (void* block = std::malloc(Size == 0 ? 1 : Size))
         return block;
     throw std::bad_alloc();
@@ -19,6 +24,8 @@ void* CountedAllocate(std::size_t Size) {
 namespace rtltest {
 
 std::size_t AllocationCount() { return Allocations; }
+
+void FailAllocationAfter(std::size_t Count) { FailingAllocation = Allocations + Count + 1; }
 
 } // namespace rtltest
 

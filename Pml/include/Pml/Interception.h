@@ -73,16 +73,17 @@ PML_HIDDEN int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, c
 // interception. Arming while armed, or disarming while not, does nothing.
 // A slot that cannot be found or written is reported through
 // InterceptionError; nothing is written then.
-PML_HIDDEN void HookLoadString(bool Restore);
+// Never throws: even running out of memory is reported there.
+PML_HIDDEN void HookLoadString(bool Restore) noexcept;
 
 // Runs the unit's initialization once per module (later calls do nothing);
 // it also runs by itself when the module loads.
-PML_HIDDEN void InitializeUnit();
+PML_HIDDEN void InitializeUnit() noexcept;
 // Undoes the initialization; runs by itself when the module unloads. It
 // first frees the module's translators that still have an owner (one that
 // lives in another module, such as a form of Application, would otherwise
 // outlive the translator's code).
-PML_HIDDEN void FinalizeUnit();
+PML_HIDDEN void FinalizeUnit() noexcept;
 
 // State of the interception, for applications and tests.
 struct PML_HIDDEN TInterceptionStatus {
