@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 # Benchmarks build apart, optimized with -O3 (CMake's Release).
 BENCH_BUILD ?= build-bench
 # The fuzz targets build apart with clang; `make fuzz` runs each for
@@ -24,7 +25,7 @@ PACKAGES := build-essential g++ clang lld cmake ninja-build pkg-config \
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 
-.PHONY: all deps configure build demo test test-asan fuzz bench clean
+.PHONY: all deps configure build demo test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -54,6 +55,7 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -61,6 +63,16 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPML_SANITIZE=ON -DPML_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE nosan
+
+# The tests of the translator unit and of loads from several threads under
+# ThreadSanitizer: any data race fails them.
+TSAN_TARGETS := threads_tests pml_tests modules_tests rtl_tests
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPML_SANITIZE_THREAD=ON \
+	  -DPML_BUILD_BENCH=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
 
 # The fuzz targets (fuzz/, libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer), each run FUZZ_SECONDS from its seeds, two at
@@ -83,4 +95,4 @@ bench: deps
 	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
