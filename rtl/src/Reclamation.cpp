@@ -1,5 +1,6 @@
 #include <rtl/Reclamation.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -19,12 +20,19 @@ struct alignas(64) TReaderRecord {
     // 0 outside a read section; otherwise the epoch the outermost section
     // of the owning thread began in.
     std::atomic<std::uint64_t> Epoch{0};
-    std::atomic<bool> Owned{true};
+    std::atomic<bool> Owned{false};
     TReaderRecord* Next = nullptr; // set before the record is published
     unsigned Depth = 0;            // the owning thread's nesting only
 };
 
-std::atomic<TReaderRecord*> Records{nullptr};
+// The records of the first threads come from here, so that a thread's first
+// string load allocates nothing; more threads than that get records from
+// the heap.
+constexpr std::size_t StaticRecordCount = 128;
+TReaderRecord StaticRecords[StaticRecordCount];
+std::atomic<std::size_t> StaticRecordsUsed{0};
+std::atomic<TReaderRecord*> HeapRecords{nullptr};
+
 // Starts at 1: an Epoch of 0 means "not reading".
 std::atomic<std::uint64_t> GlobalEpoch{1};
 
@@ -40,19 +48,48 @@ std::vector<TRetired>& Retired()
     return *retired;
 }
 
+// Calls Visit for every record made so far.
+template <class TVisit>
+void ForEachRecord(TVisit&& Visit)
+{
+    const std::size_t used = std::min(StaticRecordsUsed.load(std::memory_order_acquire), StaticRecordCount);
+    for (std::size_t i = 0; i < used; ++i)
+        Visit(StaticRecords[i]);
+    for (TReaderRecord* record = HeapRecords.load(std::memory_order_acquire); record != nullptr;
+         record = record->Next)
+        Visit(*record);
+}
+
+bool Claim(TReaderRecord& Record)
+{
+    bool owned = false;
+    return !Record.Owned.load(std::memory_order_relaxed) &&
+           Record.Owned.compare_exchange_strong(owned, true, std::memory_order_acquire);
+}
+
 TReaderRecord* AcquireRecord()
 {
-    for (TReaderRecord* record = Records.load(std::memory_order_acquire); record != nullptr; record = record->Next) {
-        bool owned = false;
-        if (!record->Owned.load(std::memory_order_relaxed) &&
-            record->Owned.compare_exchange_strong(owned, true, std::memory_order_acquire))
-            return record;
+    for (;;) {
+        TReaderRecord* claimed = nullptr;
+        ForEachRecord([&](TReaderRecord& Record) {
+            if (claimed == nullptr && Claim(Record))
+                claimed = &Record;
+        });
+        if (claimed != nullptr)
+            return claimed;
+        const std::size_t index = StaticRecordsUsed.fetch_add(1, std::memory_order_acq_rel);
+        if (index >= StaticRecordCount)
+            break;
+        // Another new thread may have found it free first.
+        if (Claim(StaticRecords[index]))
+            return &StaticRecords[index];
     }
     auto* record = new TReaderRecord;
-    TReaderRecord* head = Records.load(std::memory_order_relaxed);
+    record->Owned.store(true, std::memory_order_relaxed);
+    TReaderRecord* head = HeapRecords.load(std::memory_order_relaxed);
     do {
         record->Next = head;
-    } while (!Records.compare_exchange_weak(head, record, std::memory_order_release, std::memory_order_relaxed));
+    } while (!HeapRecords.compare_exchange_weak(head, record, std::memory_order_release, std::memory_order_relaxed));
     return record;
 }
 
@@ -82,11 +119,11 @@ thread_local TThreadRecord ThisThread;
 std::uint64_t OldestReaderEpoch()
 {
     std::uint64_t oldest = UINT64_MAX;
-    for (TReaderRecord* record = Records.load(std::memory_order_acquire); record != nullptr; record = record->Next) {
-        const std::uint64_t epoch = record->Epoch.load(std::memory_order_seq_cst);
+    ForEachRecord([&](TReaderRecord& Record) {
+        const std::uint64_t epoch = Record.Epoch.load(std::memory_order_seq_cst);
         if (epoch != 0 && epoch < oldest)
             oldest = epoch;
-    }
+    });
     return oldest;
 }
 

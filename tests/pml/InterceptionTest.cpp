@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Pml::TPhrasemill;
@@ -300,4 +301,15 @@ TEST_F(InterceptionTest, TranslatedLoadStringAllocatesNothing)
     EXPECT_EQ(hit, 24);
     EXPECT_EQ(miss, 5);
     EXPECT_EQ(missing, 0);
+
+    // Nor does the first load of a new thread.
+    std::size_t allocations = 1;
+    std::thread([&] {
+        char text[64];
+        const std::size_t start = rtltest::AllocationCount();
+        const int len = LoadStringA(rtl::ModuleHInstance(), IDS_SAVE, text, sizeof text);
+        allocations = rtltest::AllocationCount() - start;
+        EXPECT_EQ(len, 24);
+    }).join();
+    EXPECT_EQ(allocations, 0u);
 }

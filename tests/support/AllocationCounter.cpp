@@ -1,19 +1,20 @@
 #include "AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::size_t Allocations = 0;
-std::size_t FailingAllocation = 0; // the count at which to fail; 0 for none
+// Threads of a test allocate too.
+std::atomic<std::size_t> Allocations{0};
+std::atomic<std::size_t> FailingAllocation{0}; // the count at which to fail; 0 for none
 
 void* CountedAllocate(std::size_t Size) {
-    ++Allocations;
-    if (Allocations == FailingAllocation) {
-        FailingAllocation = 0;
+    const std::size_t count = Allocations.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::size_t failing = count;
+    if (FailingAllocation.compare_exchange_strong(failing, 0, std::memory_order_relaxed))
         throw std::bad_alloc();
-    }
     if (void* block = std::malloc(Size == 0 ? 1 : Size))
         return block;
     throw std::bad_alloc();
@@ -23,7 +24,7 @@ void* CountedAllocate(std::size_t Size) {
 
 namespace rtltest {
 
-std::size_t AllocationCount() { return Allocations; }
+std::size_t AllocationCount() { return Allocations.load(std::memory_order_relaxed); }
 
 void FailAllocationAfter(std::size_t Count) { FailingAllocation = Allocations + Count + 1; }
 
