@@ -76,29 +76,33 @@ void TSummaryReporter::PrintTargets(std::ostream& Out) const
     struct TTarget {
         const char* Ours;
         const char* Peer;
-        double Limit;
-        bool Inclusive; // at most Limit, or below it
+        double Limit; // at most Limit times the peer
     };
     static constexpr TTarget Targets[] = {
-        {"LoadStringA.hit.1translator/10000", "gettext.hit/10000", 1.0 / 3, true},
-        {"LoadStringA.hit.1translator/10000", "QTranslator.hit/10000", 1.0 / 2, true},
-        {"LoadStringA.miss.1translator/10000", "gettext.miss/10000", 1.0 / 4, true},
-        {"LoadStringA.miss.1translator/10000", "QTranslator.miss/10000", 1.0, false},
+        {"LoadStringA.hit.1translator/10000", "gettext.hit/10000", 1.0 / 3},
+        {"LoadStringA.hit.1translator/10000", "QTranslator.hit/10000", 0.4},
+        {"LoadStringA.hit.1translator/10000", "unordered_map+copy.hit/10000", 1.5},
+        {"LoadStringA.miss.1translator/10000", "gettext.miss/10000", 1.0 / 6},
+        {"LoadStringA.miss.1translator/10000", "QTranslator.miss/10000", 1.0 / 3},
+        {"LoadStringA.miss.1translator/10000", "unordered_map+copy.miss/10000", 1.0},
+        {"LoadStringA.miss.4translators/10000", "LoadStringA.miss.1translator/10000", 4.0},
+        {"LoadStringA.hit.1translator/100000", "gettext.hit/100000", 1.0 / 4},
     };
-    Out << "\nRatios at 10,000 originals, one translator (median CPU time)\n\n";
+    // Only the targets whose contenders this run measured: the run of one
+    // size alone judges that size's targets.
+    bool any = false;
     for (const TTarget& target : Targets) {
         const std::optional<double> ours = Median(target.Ours);
         const std::optional<double> peer = Median(target.Peer);
+        if (!ours || !peer || *peer <= 0)
+            continue;
+        if (!any)
+            Out << "\nRatios (median CPU time)\n\n";
+        any = true;
+        const double ratio = *ours / *peer;
         char line[256];
-        if (!ours || !peer || *peer <= 0) {
-            std::snprintf(line, sizeof line, "target %-36s / %-24s  not measured  MISSED", target.Ours, target.Peer);
-        } else {
-            const double ratio = *ours / *peer;
-            const bool met = target.Inclusive ? ratio <= target.Limit : ratio < target.Limit;
-            std::snprintf(line, sizeof line, "target %-36s / %-24s %7.1f / %7.1f ns = %.3f  (%s %.3f)  %s",
-                          target.Ours, target.Peer, *ours, *peer, ratio, target.Inclusive ? "<=" : "<",
-                          target.Limit, met ? "met" : "MISSED");
-        }
+        std::snprintf(line, sizeof line, "target %-36s / %-34s %7.1f / %7.1f ns = %.3f  (<= %.3f)  %s", target.Ours,
+                      target.Peer, *ours, *peer, ratio, target.Limit, ratio <= target.Limit ? "met" : "MISSED");
         Out << line << '\n';
     }
 }

@@ -5,10 +5,12 @@
 //   pmlbench --memory                    heap bytes per table entry
 //   pmlbench --count-instructions [K]    K lookups of each kind, counted by
 //                                        callgrind (run it under valgrind)
+//   pmlbench --threads                   throughput on one and on two threads
 #include "Benchmarks.h"
 #include "InstructionCount.h"
 #include "MemoryUse.h"
 #include "SummaryReporter.h"
+#include "ThreadScaling.h"
 #include "Translators.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--memory") == 0)
         return PmlBench::ReportMemoryUse();
+    if (argc >= 2 && std::strcmp(argv[1], "--threads") == 0)
+        return PmlBench::ReportThreadScaling();
     if (argc >= 2 && std::strcmp(argv[1], "--count-instructions") == 0)
         return PmlBench::CountInstructions(argc >= 3 ? std::atoi(argv[2]) : 10'000);
 

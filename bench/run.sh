@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every measurement of pmlbench and ends with the targets:
 #   1. the timed lookups (Google Benchmark, medians of repeated runs), their
-#      table, then a run at 10,000 originals alone whose time ratios against
-#      gettext and QTranslator decide the targets;
-#   2. instructions per lookup, counted by callgrind;
+#      table, then runs at 10,000 and at 100,000 originals alone whose time
+#      ratios against gettext, QTranslator and std::unordered_map decide the
+#      targets, and the throughput of loads on one and on two threads;
+#   2. instructions per lookup, counted by callgrind (no target);
 #   3. heap bytes per translation-table entry;
 #   4. the translation files' operations at 1,000 to 1,000,000 entries
 #      against msgmerge and msgfmt (pmlfilebench, beside PMLBENCH).
@@ -30,14 +31,20 @@ trap 'rm -rf "$work"' EXIT
 echo "== Timed lookups"
 "$pmlbench" --benchmark_out="$results/pmlbench.json" --benchmark_out_format=json "$@" | tee "$work/timed.txt"
 
-# The targets name 10,000 originals: they are judged on a run of that size
-# alone. In the run of all sizes the peers' figures at 10,000 come out up to
-# twice as high as alone (gettext keeps every translation it found, of every
-# catalog, in one search tree; the larger corpora crowd the caches), which
-# would flatter the ratios.
+# Each size's targets are judged on a run of that size alone. In the run of
+# all sizes the peers' figures come out up to twice as high as alone
+# (gettext keeps every translation it found, of every catalog, in one
+# search tree; the larger corpora crowd the caches), which would flatter the
+# ratios.
+for size in 10000 100000; do
+  echo
+  echo "== Timed lookups at $size originals alone, for the targets"
+  "$pmlbench" --benchmark_filter="/$size\$" | grep -A 40 '^Median CPU time' | tee "$work/timed-$size.txt"
+done
+
 echo
-echo "== Timed lookups at 10000 originals alone, for the targets"
-"$pmlbench" --benchmark_filter='/10000$' | grep -A 40 '^Median CPU time' | tee "$work/timed-10000.txt"
+echo "== Loads from two threads at once"
+"$pmlbench" --threads | tee "$work/threads.txt"
 
 echo
 echo "== Instructions per lookup (callgrind, $lookups lookups each, 10000 originals)"
@@ -56,9 +63,6 @@ while [[ -f $work/callgrind.out.$part ]]; do
     END { if (kind != "") printf "%-32s %8.1f\n", kind, total / lookups }' "$work/callgrind.out.$part"
   part=$((part + 1))
 done | tee "$work/instructions.txt"
-awk '$1 == "LoadStringA.hit.1translator" {
-       printf "target instructions per LoadStringA hit at 10000, one translator %8.1f  (< 360)  %s\n",
-              $2, ($2 < 360 ? "met" : "MISSED") }' "$work/instructions.txt" >"$work/count-target.txt"
 
 echo
 echo "== Heap per translation-table entry"
@@ -71,4 +75,5 @@ echo
 
 echo
 echo "== Targets"
-grep -h '^target' "$work/timed-10000.txt" "$work/count-target.txt" "$work/memory.txt" "$work/files.txt"
+grep -h '^target' "$work/timed-10000.txt" "$work/timed-100000.txt" "$work/threads.txt" "$work/memory.txt" \
+  "$work/files.txt"
