@@ -15,37 +15,6 @@ namespace Pml {
 
 // ------------------------------------------------------------------ table
 
-std::uint64_t TLookupTable::Hash(std::string_view Text)
-{
-    // MurmurHash64A: eight bytes a step, and a final mix that spreads every
-    // input bit over both halves, since the lower bits pick the first slot
-    // and the upper ones are the tag.
-    constexpr std::uint64_t m = 0xc6a4a7935bd1e995ULL;
-    constexpr int r = 47;
-    const char* data = Text.data();
-    std::size_t length = Text.size();
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ (length * m);
-    for (; length >= 8; data += 8, length -= 8) {
-        std::uint64_t k;
-        std::memcpy(&k, data, 8);
-        k *= m;
-        k ^= k >> r;
-        k *= m;
-        h ^= k;
-        h *= m;
-    }
-    if (length > 0) {
-        std::uint64_t k = 0;
-        std::memcpy(&k, data, length);
-        h ^= k;
-        h *= m;
-    }
-    h ^= h >> r;
-    h *= m;
-    h ^= h >> r;
-    return h;
-}
-
 TLookupTable* TLookupTable::Allocate(std::uint32_t Capacity)
 {
     static_assert(std::is_trivially_destructible_v<TLookupEntry>, "retired tables are freed without destructors");
@@ -88,23 +57,6 @@ void TLookupTable::Insert(const rtl::TCountedText& Original, std::int32_t Slot,
     new (&FEntries[FCount]) TLookupEntry{&Original, {Translation}, Slot};
     ++FCount;
     FSlots[position].store((std::uint64_t{tag} << 32) | FCount, std::memory_order_release);
-}
-
-int TLookupTable::Translate(std::string_view Text, std::uint64_t Hash, char* Buffer, int Capacity) const
-{
-    const TLookupEntry* entry = Find(Text, Hash);
-    if (entry == nullptr || Capacity < 1)
-        return -1;
-    const rtl::TCountedText* translation = entry->Translation.load(std::memory_order_acquire);
-    // An empty translation means the original is not translated.
-    if (translation == nullptr || translation->Length == 0)
-        return -1;
-    // A translation longer than the caller's buffer is cut, as LoadStringA
-    // cuts strings.
-    const std::size_t length = std::min<std::size_t>(translation->Length, static_cast<std::size_t>(Capacity) - 1);
-    std::memcpy(Buffer, translation->Text, length);
-    Buffer[length] = '\0';
-    return static_cast<int>(length);
 }
 
 // ------------------------------------------------------------------ index

@@ -196,7 +196,7 @@ bool TPhrasemill::TranslateBuffer(char* Buffer, int& Len, int Capacity)
 {
     if (!Translate() || !GlobalTranslation.load(std::memory_order_relaxed) || Buffer == nullptr)
         return false;
-    rtl::TReadSection section;
+    const rtl::TReadSection section(ThreadReaderRecord());
     const TLookupTable* table = FIndex->Table();
     if (table == nullptr)
         return false;

@@ -24,6 +24,8 @@ struct TChain {
 // it.
 constinit std::atomic<const TChain*> PublishedChain{nullptr};
 
+thread_local rtl::TReaderRecord* CachedReaderRecord = nullptr;
+
 TChain* AllocateChain(std::uint32_t Count)
 {
     const std::size_t bytes = sizeof(TChain) + (Count > 0 ? Count - 1 : 0) * sizeof(const TLookupTable*);
@@ -34,6 +36,14 @@ TChain* AllocateChain(std::uint32_t Count)
 }
 
 } // namespace
+
+rtl::TReaderRecord& ThreadReaderRecord()
+{
+    rtl::TReaderRecord* record = CachedReaderRecord;
+    if (record == nullptr) [[unlikely]]
+        record = CachedReaderRecord = &rtl::ThisThreadReaderRecord();
+    return *record;
+}
 
 void PublishTranslatorChain() noexcept
 {
@@ -58,9 +68,12 @@ void PublishTranslatorChain() noexcept
 
 int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity)
 {
-    if (!GlobalTranslation.load(std::memory_order_relaxed))
+    // Without a translator that translates there is nothing to enter a
+    // read section for; the pointer is only compared here, not followed.
+    if (!GlobalTranslation.load(std::memory_order_relaxed) ||
+        PublishedChain.load(std::memory_order_relaxed) == nullptr)
         return -1;
-    rtl::TReadSection section;
+    const rtl::TReadSection section(ThreadReaderRecord());
     const TChain* chain = PublishedChain.load(std::memory_order_seq_cst);
     if (chain == nullptr)
         return -1;

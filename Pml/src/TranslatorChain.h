@@ -5,6 +5,8 @@
 
 #include <Pml/Visibility.h>
 
+#include <rtl/Reclamation.h>
+
 #include <string_view>
 
 namespace Pml {
@@ -24,5 +26,9 @@ PML_HIDDEN void PublishTranslatorChain() noexcept;
 // nothing, takes no lock, writes only Buffer and the thread's own read
 // section.
 PML_HIDDEN int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity);
+
+// The calling thread's reader record, kept in a thread_local of this
+// module: entering a read section then costs no call into the run time.
+PML_HIDDEN rtl::TReaderRecord& ThreadReaderRecord();
 
 } // namespace Pml

@@ -11,20 +11,15 @@
 
 namespace rtl {
 
+// Starts at 1: an Epoch of 0 means "not reading".
+std::atomic<std::uint64_t> ReclamationEpoch{1};
+
 namespace {
 
-// One per thread that has ever read, never freed: a thread that ends gives
-// its record up for the next new thread. Each sits on a cache line of its
-// own, so readers on different threads never write to a shared line.
-struct alignas(64) TReaderRecord {
-    // 0 outside a read section; otherwise the epoch the outermost section
-    // of the owning thread began in.
-    std::atomic<std::uint64_t> Epoch{0};
-    std::atomic<bool> Owned{false};
-    TReaderRecord* Next = nullptr; // set before the record is published
-    unsigned Depth = 0;            // the owning thread's nesting only
-};
-
+// Records are never freed: a thread that ends gives its record up for the
+// next new thread. Each sits on a cache line of its own, so readers on
+// different threads never write to a shared line.
+//
 // The records of the first threads come from here, so that a thread's first
 // string load allocates nothing; more threads than that get records from
 // the heap.
@@ -33,8 +28,6 @@ TReaderRecord StaticRecords[StaticRecordCount];
 std::atomic<std::size_t> StaticRecordsUsed{0};
 std::atomic<TReaderRecord*> HeapRecords{nullptr};
 
-// Starts at 1: an Epoch of 0 means "not reading".
-std::atomic<std::uint64_t> GlobalEpoch{1};
 
 struct TRetired {
     void* Block;
@@ -147,22 +140,9 @@ void FreeUnreachable(std::vector<TRetired>& Retired)
 
 } // namespace
 
-TReadSection::TReadSection()
+TReaderRecord& ThisThreadReaderRecord()
 {
-    TReaderRecord& record = ThisThread.Get();
-    if (record.Depth++ == 0) {
-        // The announcement must be visible to writers before this thread
-        // reads any published pointer: a store-load order, hence seq_cst
-        // here and on the reader's pointer loads.
-        record.Epoch.store(GlobalEpoch.load(std::memory_order_acquire), std::memory_order_seq_cst);
-    }
-}
-
-TReadSection::~TReadSection()
-{
-    TReaderRecord& record = ThisThread.Get();
-    if (--record.Depth == 0)
-        record.Epoch.store(0, std::memory_order_release);
+    return ThisThread.Get();
 }
 
 void RetireMemory(void* Block)
@@ -170,7 +150,7 @@ void RetireMemory(void* Block)
     const std::lock_guard<std::mutex> lock(RetiredMutex);
     std::vector<TRetired>& retired = Retired();
     if (Block != nullptr) {
-        const std::uint64_t epoch = GlobalEpoch.fetch_add(1, std::memory_order_seq_cst);
+        const std::uint64_t epoch = ReclamationEpoch.fetch_add(1, std::memory_order_seq_cst);
         try {
             retired.push_back({Block, epoch});
         } catch (const std::bad_alloc&) {

@@ -26,7 +26,9 @@
 #include <rtl/StringList.h>
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +45,36 @@ struct PML_HIDDEN TLookupEntry {
 class PML_HIDDEN TLookupTable {
 public:
     // The hash all tables use; a walk over several tables hashes once.
-    static std::uint64_t Hash(std::string_view Text);
+    // Eight bytes a step, each folded in with a rotation and one multiply
+    // (which lose nothing: both are one-to-one), the last step overlapping
+    // the one before instead of a loop over the remaining bytes; then a
+    // final mix that spreads every bit over the whole word, since the lower
+    // bits pick the first slot and the upper ones are the tag.
+    static std::uint64_t Hash(std::string_view Text)
+    {
+        constexpr std::uint64_t k = 0x9e3779b97f4a7c15ULL;
+        const char* data = Text.data();
+        const std::size_t length = Text.size();
+        std::uint64_t h = length * k;
+        auto fold = [&](std::uint64_t Word) { h = (std::rotl(h, 23) ^ Word) * k; };
+        if (length >= 8) {
+            std::size_t i = 0;
+            for (; i + 8 < length; i += 8)
+                fold(Load8(data + i));
+            fold(Load8(data + length - 8));
+        } else if (length >= 4) {
+            fold(std::uint64_t{Load4(data)} << 32 | Load4(data + length - 4));
+        } else if (length > 0) {
+            const auto byte = [&](std::size_t I) { return std::uint64_t{static_cast<unsigned char>(data[I])}; };
+            fold(byte(0) << 16 | byte(length / 2) << 8 | byte(length - 1));
+        }
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ULL;
+        h ^= h >> 33;
+        return h;
+    }
 
     // The entry of the original equal to Text, whose hash is Hash, or null.
     // Allocates nothing, takes no lock, writes nothing.
@@ -66,9 +97,39 @@ public:
     // Looks Text up; when its entry has a non-empty translation, writes it,
     // cut to Capacity - 1 bytes, with a zero byte into Buffer (which may
     // hold Text) and returns its length; -1 otherwise.
-    int Translate(std::string_view Text, std::uint64_t Hash, char* Buffer, int Capacity) const;
+    int Translate(std::string_view Text, std::uint64_t Hash, char* Buffer, int Capacity) const
+    {
+        const TLookupEntry* entry = Find(Text, Hash);
+        if (entry == nullptr || Capacity < 1)
+            return -1;
+        const rtl::TCountedText* translation = entry->Translation.load(std::memory_order_acquire);
+        // An empty translation means the original is not translated.
+        if (translation == nullptr || translation->Length == 0)
+            return -1;
+        // A translation longer than the caller's buffer is cut, as
+        // LoadStringA cuts strings.
+        const std::size_t length =
+            translation->Length < static_cast<std::size_t>(Capacity) ? translation->Length
+                                                                     : static_cast<std::size_t>(Capacity) - 1;
+        std::memcpy(Buffer, translation->Text, length);
+        Buffer[length] = '\0';
+        return static_cast<int>(length);
+    }
 
 private:
+    static std::uint64_t Load8(const char* Bytes)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, Bytes, sizeof word);
+        return word;
+    }
+    static std::uint32_t Load4(const char* Bytes)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, Bytes, sizeof word);
+        return word;
+    }
+
     friend class TLookupIndex;
 
     // Room for Capacity entries; slots at most 4/5 full.

@@ -18,18 +18,54 @@
 // replacement with std::memory_order_seq_cst before it retires the old block.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace rtl {
+
+// One thread's announcement to the writers. Declared here only so that read
+// sections are entered and left inline, on every string load.
+struct alignas(64) TReaderRecord {
+    // 0 outside a read section; otherwise the epoch the outermost section
+    // of the owning thread began in.
+    std::atomic<std::uint64_t> Epoch{0};
+    std::atomic<bool> Owned{false};
+    TReaderRecord* Next = nullptr; // set before the record is published
+    unsigned Depth = 0;            // the owning thread's nesting only
+};
+
+// The calling thread's record, made (without allocating, for the first 128
+// threads) on its first call and given up when the thread ends. Callers on
+// the hot path keep it in a thread_local of their own.
+TReaderRecord& ThisThreadReaderRecord();
+
+// Moved on by each retirement; read when a section begins.
+extern std::atomic<std::uint64_t> ReclamationEpoch;
 
 // Marks the lifetime of a reader's look at published data: blocks it can
 // reach stay allocated until it ends.
 class TReadSection {
 public:
-    TReadSection();
-    ~TReadSection();
+    TReadSection() : TReadSection(ThisThreadReaderRecord()) {}
+    explicit TReadSection(TReaderRecord& Record) : FRecord(Record)
+    {
+        // The announcement must be visible to writers before this thread
+        // reads any published pointer: a store-load order, hence seq_cst
+        // here and on the reader's pointer loads.
+        if (FRecord.Depth++ == 0)
+            FRecord.Epoch.store(ReclamationEpoch.load(std::memory_order_acquire), std::memory_order_seq_cst);
+    }
+    ~TReadSection()
+    {
+        if (--FRecord.Depth == 0)
+            FRecord.Epoch.store(0, std::memory_order_release);
+    }
     TReadSection(const TReadSection&) = delete;
     TReadSection& operator=(const TReadSection&) = delete;
+
+private:
+    TReaderRecord& FRecord;
 };
 
 // Frees Block (allocated with std::malloc) once no read section that is
