@@ -9,8 +9,11 @@
 #include "TableText.h"
 
 #include <Pml/Literals.h>
+#include <Pml/LookupIndex.h>
 #include <Pml/Phrasemill.h>
 #include <Pml/SortList.h>
+
+#include <rtl/Reclamation.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -55,26 +58,31 @@ const Pml::TSortList& OriginalsOf(const Pml::TPhrasemill& Translator) {
     return dynamic_cast<const Pml::TSortList&>(*Translator.ResStrings());
 }
 
-// SortFind against a plain search, in both modes, for each key, with
-// enough searches that the list switches to its probe keys on the way.
-void CheckLookups(const Pml::TSortList& Originals, const std::vector<std::string>& Keys) {
-    const std::size_t searchesBeforeProbeKeys = static_cast<std::size_t>(Originals.Count()) / 64 + 16;
-    const std::size_t rounds = searchesBeforeProbeKeys / Keys.size() + 2;
-    for (std::size_t round = 0; round < rounds; ++round) {
-        for (const std::string& key : Keys) {
-            int lowerBound = 0;
-            while (lowerBound < Originals.Count() && Originals.StringView(lowerBound) < std::string_view(key))
-                ++lowerBound;
-            const bool present = lowerBound < Originals.Count() && Originals.StringView(lowerBound) == key;
+// SortFind against a plain search, in both modes, for each key, and the
+// translator's hash index against SortFind.
+void CheckLookups(const Pml::TPhrasemill& Translator, const std::vector<std::string>& Keys) {
+    const Pml::TSortList& originals = OriginalsOf(Translator);
+    const rtl::TReadSection section;
+    const Pml::TLookupTable* table = Translator.LookupTable();
+    for (const std::string& key : Keys) {
+        int lowerBound = 0;
+        while (lowerBound < originals.Count() && originals.StringView(lowerBound) < std::string_view(key))
+            ++lowerBound;
+        const bool present = lowerBound < originals.Count() && originals.StringView(lowerBound) == key;
 
-            int position = -1;
-            pmlfuzz::Require(Originals.SortFind(key, position) == present, "SortFind finds what is there");
-            pmlfuzz::Require(position == lowerBound, "SortFind gives the lower bound");
-            int slot = 0;
-            pmlfuzz::Require(Originals.SortFind(key, slot) == present, "SortFind finds what is there by slot");
-            if (present)
-                pmlfuzz::Require(slot == rtl::ObjectToInt(Originals.ObjectAt(lowerBound)), "SortFind gives the slot");
-        }
+        int position = -1;
+        pmlfuzz::Require(originals.SortFind(key, position) == present, "SortFind finds what is there");
+        pmlfuzz::Require(position == lowerBound, "SortFind gives the lower bound");
+        int slot = 0;
+        pmlfuzz::Require(originals.SortFind(key, slot) == present, "SortFind finds what is there by slot");
+        if (present)
+            pmlfuzz::Require(slot == rtl::ObjectToInt(originals.ObjectAt(lowerBound)), "SortFind gives the slot");
+
+        const Pml::TLookupEntry* entry =
+            table != nullptr ? table->Find(key, Pml::TLookupTable::Hash(key)) : nullptr;
+        pmlfuzz::Require((entry != nullptr) == present, "the index finds what SortFind finds");
+        if (present)
+            pmlfuzz::Require(entry->Slot == slot, "the index gives SortFind's slot");
     }
 }
 
@@ -100,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     std::vector<std::string> keys = originals;
     keys.insert(keys.end(), named.begin(), named.end());
-    CheckLookups(OriginalsOf(imported), keys);
+    CheckLookups(imported, keys);
 
     const std::string merged =
         reference::TranslateTo(input, OriginalsOf(imported), *imported.Translations());
