@@ -16,7 +16,7 @@ namespace Pml {
 
 constinit std::atomic<bool> GlobalTranslation{true};
 constinit std::atomic<TLoadStringFunc> OrgLoadString{nullptr};
-thread_local bool SettingResStr = false;
+constinit thread_local bool SettingResStr = false;
 TSavedSlots GlobOldBuf = {};
 
 namespace {

@@ -32,7 +32,7 @@ extern PML_HIDDEN std::atomic<bool> GlobalTranslation;
 // run time's LoadStringA); null while the interception is not armed.
 extern PML_HIDDEN std::atomic<TLoadStringFunc> OrgLoadString;
 // True while CustomLoadResString runs on the calling thread.
-extern PML_HIDDEN thread_local bool SettingResStr;
+extern PML_HIDDEN constinit thread_local bool SettingResStr;
 
 // One replaced slot and the value it held.
 struct PML_HIDDEN TSavedSlot {
