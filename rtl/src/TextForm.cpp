@@ -17,9 +17,6 @@ namespace rtl {
 
 namespace {
 
-// Lists and collections nest at most this deep.
-constexpr int MaxNesting = 256;
-
 // libstdc++ reads a long double through strtold and calls every subnormal
 // result out of range, though the writer gives a subnormal extended its
 // shortest text like any other value. strtold itself rounds them right; the
@@ -263,7 +260,7 @@ public:
     TTextFormParser(std::string_view Text, const std::string& SourceName) : FLexer(Text, SourceName) {}
 
     TFormObject ReadForm() {
-        TFormObject root = ReadObject();
+        TFormObject root = ReadObject(1);
         if (Token().Kind != TTokenKind::EndOfText)
             Fail("Text after the end of the form: " + Describe(Token()));
         return root;
@@ -347,7 +344,9 @@ private:
         return value.Int;
     }
 
-    TFormObject ReadObject() {
+    TFormObject ReadObject(int Level) {
+        if (Level > MaxFormNesting)
+            Fail("Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         TFormObject object;
         object.Position.Line = Token().Line;
         if (IsSymbol("inherited"))
@@ -377,7 +376,7 @@ private:
         while (!AtKeyword({"end"})) {
             if (!AtKeyword({"object", "inherited", "inline"}))
                 Expected("'end'");
-            object.Children.push_back(ReadObject());
+            object.Children.push_back(ReadObject(Level + 1));
         }
         Next();
         return object;
@@ -536,8 +535,8 @@ private:
     }
 
     void Nest() {
-        if (++FDepth > MaxNesting)
-            Fail("Values nested more than " + std::to_string(MaxNesting) + " levels deep");
+        if (++FDepth > MaxFormNesting)
+            Fail("Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
 
     TFormValue ReadList() {
@@ -639,6 +638,9 @@ private:
     void WriteObject(const TFormObject& Object, int Level, const std::string& Parent) {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
+        // The reader would refuse what lies deeper (Level counts from 0).
+        if (Level >= MaxFormNesting)
+            Fail(where, "components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         Indent(Level);
         if ((Object.Flags & ffInherited) != 0)
             FOut += "inherited ";
@@ -732,6 +734,7 @@ private:
             FOut += ']';
             break;
         case vaList:
+            Nest(Where);
             FOut += '(';
             for (const TFormValue& item : Value.Items) {
                 if (item.Type == vaNull)
@@ -740,8 +743,10 @@ private:
                 WriteValue(item, Level + 1, Where);
             }
             FOut += ')';
+            --FDepth;
             break;
         case vaCollection:
+            Nest(Where);
             FOut += '<';
             for (const TFormCollectionItem& item : Value.Collection) {
                 NewLine(Level + 1);
@@ -755,6 +760,7 @@ private:
                 FOut += "end";
             }
             FOut += '>';
+            --FDepth;
             break;
         default:
             Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
@@ -866,7 +872,13 @@ private:
         FOut += '}';
     }
 
+    void Nest(const std::string& Where) {
+        if (++FDepth > MaxFormNesting)
+            Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+    }
+
     std::string FOut;
+    int FDepth = 0;
 };
 
 } // namespace
