@@ -367,18 +367,29 @@ private:
     std::vector<TIdentity> FFurther;
 };
 
-// Lines with Added inserted one by one with SortInsert: on lines out of
-// order the bisection lands where it happens to, and only doing the inserts
-// gives the same file. Quadratic; only hand-edited files come here.
-std::string InsertOneByOne(const std::vector<std::string_view>& Lines, const std::vector<std::string_view>& Added)
+// A file out of order (edited by hand: a blank line, a note, lines moved).
+// Inserting into it by bisection lands where it happens to, and can put a
+// translation line before its original line, where a load no longer finds
+// it. Instead the owner's lines (Kept, those that stay, and Added) go as one
+// block in ordinal order, as a file in order holds them, to where the
+// owner's first line was (FirstOwnerLine; at the end when it had none);
+// every other line keeps its place and order.
+std::string WriteOwnerBlock(const std::vector<std::string_view>& Lines, const std::vector<bool>& IsOwner,
+                            std::size_t FirstOwnerLine, std::vector<std::string_view> Block)
 {
-    TSortList list;
-    list.SetCapacity(static_cast<int>(Lines.size() + Added.size()));
-    for (const std::string_view line : Lines)
-        list.Add(line);
-    for (const std::string_view line : Added)
-        list.SortInsert(line, nullptr);
-    return list.Text();
+    std::sort(Block.begin(), Block.end());
+    Block.erase(std::unique(Block.begin(), Block.end()), Block.end());
+    std::vector<std::string_view> out;
+    out.reserve(Lines.size() + Block.size());
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (i == FirstOwnerLine)
+            out.insert(out.end(), Block.begin(), Block.end());
+        if (!IsOwner[i])
+            out.push_back(Lines[i]);
+    }
+    if (FirstOwnerLine >= Lines.size())
+        out.insert(out.end(), Block.begin(), Block.end());
+    return JoinLines(out);
 }
 
 // Lines in order merged with Added sorted without repeats: what inserting
@@ -563,14 +574,18 @@ std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerN
             remaining.push_back(lines[i]);
 
     if (!IsNonDecreasing(remaining)) {
-        std::vector<std::string_view> added;
-        added.reserve(2 * count + further.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            added.push_back(translationLines[i]);
-            added.push_back(originalLines[i]);
+        std::vector<bool> isOwner(lines.size());
+        std::vector<std::string_view> block;
+        block.reserve(owned.size() + 2 * count + further.size());
+        for (const TOwnerLine& line : owned) {
+            isOwner[line.Index] = true;
+            if (!removed[line.Index])
+                block.push_back(lines[line.Index]);
         }
-        added.insert(added.end(), further.begin(), further.end());
-        return InsertOneByOne(remaining, added);
+        block.insert(block.end(), translationLines.begin(), translationLines.end());
+        block.insert(block.end(), originalLines.begin(), originalLines.end());
+        block.insert(block.end(), further.begin(), further.end());
+        return WriteOwnerBlock(lines, isOwner, owned.empty() ? lines.size() : owned.front().Index, std::move(block));
     }
     // On lines in order, inserting one by one gives the sorted union of the
     // lines; it is built here with a merge. The table's lines come out
