@@ -81,11 +81,8 @@ private:
     char Char(std::size_t Ahead = 0) const {
         return FPosition + Ahead < FText.size() ? FText[FPosition + Ahead] : '\0';
     }
-    static bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-    static bool IsHexDigit(char C) { return IsDigit(C) || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f'); }
-    static unsigned HexValue(char C) {
-        return IsDigit(C) ? static_cast<unsigned>(C - '0') : static_cast<unsigned>((C | 0x20) - 'a' + 10);
-    }
+    static bool IsDigit(char C) { return IsAsciiDigit(C); }
+    static unsigned HexValue(char C) { return static_cast<unsigned>(HexDigitValue(C)); }
 
     // Skips blanks and line ends; LF, CR LF and a lone CR each end a line.
     void SkipWhitespace() {
@@ -588,14 +585,6 @@ constexpr std::string_view LineBreak = "\r\n";
 // Characters of a string per line before the writer splits it.
 constexpr std::size_t LineLength = 64;
 
-bool IsValidIdent(std::string_view Text) {
-    if (Text.empty() || !IsIdentStart(Text[0]))
-        return false;
-    for (char c : Text)
-        if (!IsIdentChar(c))
-            return false;
-    return true;
-}
 
 // Identifiers joined by dots: Form1.Button1.
 bool IsValidDottedIdent(std::string_view Text) {
@@ -858,7 +847,6 @@ private:
     // Hexadecimal, 32 bytes per line on lines of their own when there are
     // 32 bytes or more, with the closing brace right after the last.
     void WriteBinary(std::string_view Data, int Level) {
-        static constexpr char Hex[] = "0123456789ABCDEF";
         constexpr std::size_t BytesPerLine = 32;
         FOut += '{';
         const bool multiLine = Data.size() >= BytesPerLine;
@@ -866,8 +854,8 @@ private:
             if (multiLine && i % BytesPerLine == 0)
                 NewLine(Level + 1);
             const auto byte = static_cast<unsigned char>(Data[i]);
-            FOut += Hex[byte >> 4];
-            FOut += Hex[byte & 15];
+            FOut += UpperHexDigits[byte >> 4];
+            FOut += UpperHexDigits[byte & 15];
         }
         FOut += '}';
     }
