@@ -220,6 +220,31 @@ TEST_F(PropertiesFileTest, SavesIntoFilesOutOfOrderLoadBack)
     }
 }
 
+// A load changes the lists in one batch; lookups must see the merged table
+// once it is done, also the entries it re-pointed, and after a load that
+// stopped at a bad line.
+TEST_F(PropertiesFileTest, LookupsSeeWhatALoadMerged)
+{
+    const auto lookup = [](TPhrasemill& Translator, const std::string& Original) {
+        char buffer[256] = {};
+        Original.copy(buffer, Original.size());
+        int length = 0;
+        return Translator.TranslateBuffer(buffer, length, sizeof buffer) ? std::string(buffer, length)
+                                                                         : "(none)";
+    };
+    WriteBytes(Texts, ReadBytes(DataFile("properties-example", "expected.txt")));
+    TPhrasemill* translator = NewTranslator(7, {{"Cancel", "X"}, {"Extra", "Y"}});
+    ASSERT_TRUE(translator->LoadFrom(Texts));
+    EXPECT_EQ(lookup(*translator, "Cancel"), "Abbrechen");
+    EXPECT_EQ(lookup(*translator, "Can't save"), "Kann nicht speichern");
+    EXPECT_EQ(lookup(*translator, "Extra"), "Y");
+    EXPECT_EQ(lookup(*translator, "Close"), "(none)");
+
+    WriteBytes(Texts, CrLf({"#1Form1.Res0%-1='Open'", "#1Form1.Res0%7='Oeffnen'", "#1Form1.Res1%x='bad'"}));
+    EXPECT_THROW(translator->LoadFrom(Texts), rtl::EConvertError);
+    EXPECT_EQ(lookup(*translator, "Open"), "Oeffnen");
+}
+
 // The block in full, for the simplest hand edit: a note above the lines.
 TEST_F(PropertiesFileTest, ANoteAboveTheLinesKeepsItsPlace)
 {
