@@ -221,4 +221,55 @@ TEST(FormNesting, LiveComponentsReadUpToTheLimit) {
     }
 }
 
+// A component whose children hold their own children, deeper than a form
+// may nest (a frame in a frame in ...), or that gives itself as its child.
+class TNestingComponent : public rtl::TComponent {
+public:
+    TNestingComponent(int Depth, bool Cycle) : rtl::TComponent(nullptr), FDepth(Depth), FCycle(Cycle) {
+        SetName("N" + std::to_string(Depth));
+    }
+    std::string ClassName() const override { return "TNestingComponent"; }
+    void GetChildren(const rtl::TGetChildProc& Proc, rtl::TComponent* /*Root*/) override {
+        if (FCycle) {
+            Proc(this);
+        } else if (FDepth > 1) {
+            TNestingComponent child(FDepth - 1, false);
+            Proc(&child);
+        }
+    }
+
+private:
+    int FDepth;
+    bool FCycle;
+};
+
+TEST(FormNesting, TheWriterOfLiveComponentsStopsAtTheLimit) {
+    const struct {
+        const char* What;
+        int Depth;
+        bool Cycle;
+        bool Refused;
+    } cases[] = {
+        {"at the limit", rtl::MaxFormNesting, false, false},
+        {"one beyond", rtl::MaxFormNesting + 1, false, true},
+        {"its own child", 1, true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.What);
+        TNestingComponent root(row.Depth, row.Cycle);
+        rtl::TMemoryStream stream;
+        rtl::TWriter writer(stream);
+        try {
+            writer.WriteRootComponent(&root);
+            EXPECT_FALSE(row.Refused);
+            stream.SetPosition(0);
+            EXPECT_EQ(ComponentDepth(rtl::ReadBinaryForm(stream)), row.Depth);
+        } catch (const rtl::EWriteError& error) {
+            EXPECT_TRUE(row.Refused) << error.Message();
+            EXPECT_NE(error.Message().find("components nested more than 256 levels deep"), std::string::npos)
+                << error.Message();
+        }
+    }
+}
+
 } // namespace
