@@ -1,6 +1,7 @@
 // The properties-file reader (TPhrasemill::LoadFrom) on a file holding any
 // bytes, held to the step-by-step load; then the save of what it loaded,
-// held to the step-by-step save, and the load of what was saved.
+// held to the step-by-step save, and the load of what was saved, in files
+// in any order.
 #include "ArmedInterception.h"
 #include "Checks.h"
 #include "ReferenceAlgorithms.h"
@@ -78,6 +79,18 @@ std::string InOrder(std::string_view Text) {
     return ordered;
 }
 
+// The lines that are not the owner's, each ended by CR LF.
+std::string OtherOwnersLines(std::string_view Text) {
+    std::string others;
+    for (const std::string_view line : LinesOf(Text)) {
+        if (line.starts_with("#1" + Owner + "."))
+            continue;
+        others += line;
+        others += "\r\n";
+    }
+    return others;
+}
+
 // Loads cut every value to its first 4095 bytes, so a text whose literal
 // form is longer does not come back whole: a limit of the format, which
 // the round trip leaves out.
@@ -90,18 +103,23 @@ bool HoldsValuesLoadsCut(std::string_view Text) {
     return false;
 }
 
-// Loads the file, saves the table into it and loads it again: the file
-// stays in order, the second load gives the table of the first, and a save
-// of that table changes nothing.
-void CheckRoundTrip(const std::string& File) {
+// Loads the file, saves the table into it and loads it again: the second
+// load gives the table of the first, whatever the file's order, and every
+// line of other owners stays, in its order. A file in order stays in order,
+// and a save of the reloaded table changes nothing.
+void CheckRoundTrip(const std::string& File, bool FileInOrder) {
     rtl::TComponent form(nullptr);
     form.SetName(Owner);
     Pml::TPhrasemill& loaded = NewTranslator(form);
     if (!ConversionErrorOf([&] { loaded.LoadFrom(File); }).empty())
         return;
+    const std::string before = pmlfuzz::ReadBytes(File);
     loaded.SaveTo(File);
     const std::string saved = pmlfuzz::ReadBytes(File);
-    pmlfuzz::RequireSame(InOrder(saved), saved, "a save keeps a file in order");
+    pmlfuzz::RequireSame(OtherOwnersLines(before), OtherOwnersLines(saved),
+                         "a save keeps every line of other owners, in its order");
+    if (FileInOrder)
+        pmlfuzz::RequireSame(InOrder(saved), saved, "a save keeps a file in order");
     if (HoldsValuesLoadsCut(saved))
         return;
 
@@ -111,6 +129,8 @@ void CheckRoundTrip(const std::string& File) {
     pmlfuzz::Require(reloaded.LoadFrom(File), "the saved file exists");
     pmlfuzz::RequireSame(pmlfuzz::EntriesText(loaded), pmlfuzz::EntriesText(reloaded),
                          "LoadFrom, SaveTo, LoadFrom gives the table of the first load");
+    if (!FileInOrder)
+        return;
     reloaded.SaveTo(File);
     pmlfuzz::RequireSame(saved, pmlfuzz::ReadBytes(File), "saving the reloaded table again changes nothing");
 }
@@ -147,11 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     loaded.SaveTo(file);
     pmlfuzz::RequireSame(expected, pmlfuzz::ReadBytes(file), "SaveTo writes what the step-by-step save writes");
 
-    // A file out of order (edited by hand) is merged one line at a time, as
-    // the step-by-step save does, and where its stray lines end up depends
-    // on their order. The round trip holds for files in order: the input's
-    // lines put in order.
+    // The round trip, on the input as it is (a file edited by hand may be
+    // in any order) and with its lines put in order, as saves leave files.
+    pmlfuzz::WriteBytes(file, input);
+    CheckRoundTrip(file, false);
     pmlfuzz::WriteBytes(file, InOrder(input));
-    CheckRoundTrip(file);
+    CheckRoundTrip(file, true);
     return 0;
 }

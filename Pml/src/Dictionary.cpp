@@ -74,12 +74,9 @@ std::string ExportDictionaryText(std::string_view OldText, const TSortList& Orig
 void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator)
 {
     const auto* originals = static_cast<const TSortList*>(Translator.ResStrings());
-    std::size_t start = 0;
-    while (start <= Text.size()) {
-        std::size_t end = Text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = Text.size();
-        const std::string_view line = Text.substr(start, end - start);
+    // A line without a TAB names no original, so the empty lines that
+    // splitting at each CR and LF would also give change nothing.
+    for (const std::string_view line : SplitLines(Text)) {
         const std::size_t tab = line.find('\t');
         if (tab != std::string_view::npos) {
             const std::string original = ReadString(line.substr(0, tab));
@@ -87,7 +84,6 @@ void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator)
             if (originals->SortFind(original, index))
                 Translator.SetTranslation(original, ReadString(line.substr(tab + 1)));
         }
-        start = end + 1;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <Pml/Literals.h>
 #include <Pml/Phrasemill.h>
 
+#include <rtl/Ascii.h>
 #include <rtl/SysUtils.h>
 
 namespace Pml {
@@ -8,7 +9,6 @@ namespace Pml {
 namespace {
 
 bool IsControl(unsigned char C) { return C < 32; }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 } // namespace
 
@@ -112,7 +112,7 @@ void ConvertFromLiterals(std::string& S)
         } else if (c == '#') {
             unsigned code = 0;
             std::size_t digits = 0;
-            while (digits < 3 && i + 1 < S.size() && IsDigit(S[i + 1])) {
+            while (digits < 3 && i + 1 < S.size() && rtl::IsAsciiDigit(S[i + 1])) {
                 code = code * 10 + static_cast<unsigned>(S[++i] - '0');
                 ++digits;
             }

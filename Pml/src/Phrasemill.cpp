@@ -1,10 +1,17 @@
+#include <Pml/Cursor.h>
 #include <Pml/Interception.h>
 #include <Pml/LookupIndex.h>
 #include <Pml/Phrasemill.h>
+#include <Pml/PropertiesFile.h>
 
+#include "TextLines.h"
 #include "TranslatorChain.h"
 
+#include <rtl/Application.h>
+#include <rtl/Files.h>
 #include <rtl/Reclamation.h>
+#include <rtl/SysUtils.h>
+#include <rtl/ToolServices.h>
 
 #include <cstring>
 #include <memory>
@@ -214,6 +221,41 @@ std::string_view TPhrasemill::TranslationOf(std::string_view Original) const
     if (!FResStrings->SortFind(Original, index))
         return {};
     return FTranslations->StringView(SlotOf(*FResStrings, index));
+}
+
+// ============================================================ properties file
+// GetAppDir, SaveTo and LoadFrom: where a properties file named without a
+// directory lives, and the file access around the save and load of its text
+// (PropertiesFile.h, PropertiesFileSave.cpp, PropertiesFileLoad.cpp).
+
+std::string TPhrasemill::GetAppDir() const
+{
+    if (HasState(rtl::csDesigning))
+        return rtl::ToolServices != nullptr ? rtl::ExtractFilePath(rtl::ToolServices->GetProjectName())
+                                            : std::string();
+    return rtl::Application != nullptr ? rtl::ExtractFilePath(rtl::Application->ExeName()) : std::string();
+}
+
+void TPhrasemill::SaveTo(const std::string& FileName)
+{
+    const TBusyCursor busy;
+    const std::string owner = PropertiesOwnerName(*this);
+    const std::string oldText = ReadFileIfExists(FileName);
+    rtl::WriteFileAtomic(FileName,
+                         SavePropertiesText(oldText, owner, FLocale, *FResStrings, *FTranslations, FileName));
+}
+
+bool TPhrasemill::LoadFrom(const std::string& FileName)
+{
+    if (!rtl::FileExists(FileName))
+        return false;
+    const std::string owner = PropertiesOwnerName(*this);
+    const std::string text = rtl::ReadWholeFile(FileName);
+    // Every original line adds an entry: the lookup index is built once, at
+    // the end, instead of after each.
+    TTableBatch batch(*this);
+    LoadPropertiesText(text, owner, FLocale, *FResStrings, *FTranslations, FileName);
+    return true;
 }
 
 } // namespace Pml

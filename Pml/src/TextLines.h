@@ -1,19 +1,17 @@
 // Lines of the translation files, as views into the file's bytes.
 #pragma once
 
+#include <rtl/TextLines.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Pml {
 
-// Splits Text as TStrings::SetText does: at CR LF, CR or LF; a last line
-// without a line end counts, a line end at the very end opens no empty line.
-// The views point into Text.
-std::vector<std::string_view> SplitLines(std::string_view Text);
-
-// The lines, each followed by CR LF, as TStrings::SaveToFile writes them.
-std::string JoinLines(const std::vector<std::string_view>& Lines);
+// Splitting and joining lines: rtl/TextLines.h.
+using rtl::JoinLines;
+using rtl::SplitLines;
 
 // True when every line is less than or equal to the next (bytes compared as
 // unsigned values, a proper prefix first).

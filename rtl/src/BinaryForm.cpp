@@ -6,10 +6,6 @@ namespace rtl {
 
 namespace {
 
-// Lists nest at most this deep; deeper data is refused rather than allowed
-// to exhaust the stack.
-constexpr int MaxNesting = 256;
-
 class TBinaryFormParser {
 public:
     TBinaryFormParser(std::string_view Data, std::uint64_t Base, const std::string& SourceName)
@@ -19,7 +15,7 @@ public:
         if (FData.substr(0, 4) != FilerSignature)
             Fail(0, "Invalid stream format: the signature TPF0 is missing");
         FPosition = 4;
-        return ReadObject(ReadByte());
+        return ReadObject(ReadByte(), 1);
     }
 
     std::size_t Consumed() const { return FPosition; }
@@ -76,7 +72,9 @@ private:
 
     static bool IsSmallInteger(std::uint8_t Type) { return Type == vaInt8 || Type == vaInt16 || Type == vaInt32; }
 
-    TFormObject ReadObject(std::uint8_t First) {
+    TFormObject ReadObject(std::uint8_t First, int Level) {
+        if (Level > MaxFormNesting)
+            Fail(FPosition - 1, "Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         TFormObject object;
         object.Position = Where(FPosition - 1);
         std::uint8_t length = First;
@@ -95,7 +93,7 @@ private:
         object.Name = ReadShortString();
         object.Properties = ReadProperties();
         for (std::uint8_t first = ReadByte(); first != 0; first = ReadByte())
-            object.Children.push_back(ReadObject(first));
+            object.Children.push_back(ReadObject(first, Level + 1));
         return object;
     }
 
@@ -194,8 +192,8 @@ private:
     }
 
     void Nest() {
-        if (++FDepth > MaxNesting)
-            Fail(FPosition - 1, "Values nested more than " + std::to_string(MaxNesting) + " levels deep");
+        if (++FDepth > MaxFormNesting)
+            Fail(FPosition - 1, "Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
 
     std::string_view FData;
@@ -209,7 +207,7 @@ class TBinaryFormWriter {
 public:
     std::string Write(const TFormObject& Root) {
         FOut.assign(FilerSignature);
-        WriteObject(Root, "");
+        WriteObject(Root, "", 1);
         return std::move(FOut);
     }
 
@@ -266,9 +264,12 @@ private:
         Fail(Where, std::to_string(Value) + " does not fit " + ValueTypeName(Type));
     }
 
-    void WriteObject(const TFormObject& Object, const std::string& Parent) {
+    void WriteObject(const TFormObject& Object, const std::string& Parent, int Level) {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
+        // The reader would refuse what lies deeper.
+        if (Level > MaxFormNesting)
+            Fail(where, "components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         if (Object.Flags > 0x0F)
             Fail(where, "invalid filer flags " + std::to_string(Object.Flags));
         // Without a prefix, the class name's length byte would read as the
@@ -288,7 +289,7 @@ private:
         ShortString(Object.Name, where);
         WriteProperties(Object.Properties, where);
         for (const TFormObject& child : Object.Children)
-            WriteObject(child, path);
+            WriteObject(child, path, Level + 1);
         Byte(0);
     }
 
@@ -359,11 +360,14 @@ private:
             Byte(0);
             break;
         case vaList:
+            Nest(Where);
             for (const TFormValue& item : Value.Items)
                 WriteValue(item, Where, true);
             Byte(vaNull);
+            --FDepth;
             break;
         case vaCollection:
+            Nest(Where);
             for (const TFormCollectionItem& item : Value.Collection) {
                 if (item.OrderType != vaNull) {
                     if (item.OrderType != vaInt8 && item.OrderType != vaInt16 && item.OrderType != vaInt32)
@@ -375,13 +379,20 @@ private:
                 WriteProperties(item.Properties, "an item of " + Where);
             }
             Byte(vaNull);
+            --FDepth;
             break;
         default:
             Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
         }
     }
 
+    void Nest(const std::string& Where) {
+        if (++FDepth > MaxFormNesting)
+            Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+    }
+
     std::string FOut;
+    int FDepth = 0;
 };
 
 } // namespace

@@ -4,28 +4,11 @@
 #include <rtl/SysUtils.h>
 #include <rtl/TypInfo.h>
 
+#include "Identifiers.h"
+
 #include <algorithm>
 
 namespace rtl {
-
-namespace {
-
-bool IsIdentifierStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-bool IsIdentifierChar(char C) { return IsIdentifierStart(C) || (C >= '0' && C <= '9'); }
-
-bool IsValidIdent(const std::string& Name) {
-    return !Name.empty() && IsIdentifierStart(Name.front()) &&
-           std::all_of(Name.begin() + 1, Name.end(), IsIdentifierChar);
-}
-
-char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
-
-bool SameText(const std::string& A, const std::string& B) {
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return AsciiUpper(X) == AsciiUpper(Y); });
-}
-
-} // namespace
 
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner != nullptr)

@@ -1,5 +1,6 @@
 #include <rtl/Files.h>
 
+#include <rtl/FileDescriptor.h>
 #include <rtl/SysUtils.h>
 
 #include <fcntl.h>
@@ -16,27 +17,6 @@ namespace rtl {
 namespace {
 
 TFileFaultHook FileFaultHook = nullptr;
-
-// Owns one file descriptor.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int Fd = -1) : FFd(Fd) {}
-    ~TFileDescriptor() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-    int Get() const { return FFd; }
-    bool IsOpen() const { return FFd >= 0; }
-    // Closes now so that the caller sees close's error (a full disk on
-    // some file systems reports only there).
-    int Close() { return ::close(std::exchange(FFd, -1)); }
-
-private:
-    int FFd;
-};
 
 // Removes the temporary file unless the rename consumed it.
 class TTemporaryFile {

@@ -1,21 +1,19 @@
 // Identifiers as the component stream knows them: ASCII letters, digits and
-// underscores, compared without case.
+// underscores, compared without case (rtl::SameText).
 #pragma once
+
+#include <rtl/Ascii.h>
 
 #include <algorithm>
 #include <string_view>
 
 namespace rtl {
 
-inline bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-inline bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
+inline bool IsIdentStart(char C) { return IsAsciiLetter(C) || C == '_'; }
+inline bool IsIdentChar(char C) { return IsIdentStart(C) || IsAsciiDigit(C); }
 
-inline char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
-
-// Equal but for the case of ASCII letters.
-inline bool SameText(std::string_view A, std::string_view B) {
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return AsciiUpper(X) == AsciiUpper(Y); });
+inline bool IsValidIdent(std::string_view Text) {
+    return !Text.empty() && IsIdentStart(Text.front()) && std::all_of(Text.begin() + 1, Text.end(), IsIdentChar);
 }
 
 } // namespace rtl

@@ -406,6 +406,15 @@ void TReader::ReadData(TComponent* Instance, const TFormObject& Node) {
 
 TComponent* TReader::ReadComponent(const TFormObject& Node) {
     FPosition = Node.Position;
+    // A tree made in memory may nest deeper than a form file can; the
+    // recursion stops where the form readers stop.
+    if (FNesting + 1 >= MaxFormNesting)
+        Error("Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+    ++FNesting;
+    struct TLeave {
+        int& Nesting;
+        ~TLeave() { --Nesting; }
+    } leave{FNesting};
     TComponent* component = nullptr;
     std::unique_ptr<TComponent> created;
     if ((Node.Flags & ffInherited) != 0) {

@@ -4,6 +4,7 @@
 #include <rtl/Files.h>
 #include <rtl/Reclamation.h>
 #include <rtl/SysUtils.h>
+#include <rtl/TextLines.h>
 #include <rtl/TypInfo.h>
 
 #include <algorithm>
@@ -134,18 +135,8 @@ void TStrings::SetText(std::string_view Value) {
     BeginUpdate();
     try {
         Clear();
-        std::size_t start = 0;
-        while (start < Value.size()) {
-            const std::size_t end = Value.find_first_of("\r\n", start);
-            if (end == std::string_view::npos) {
-                Add(Value.substr(start));
-                break;
-            }
-            Add(Value.substr(start, end - start));
-            start = end + 1;
-            if (Value[end] == '\r' && start < Value.size() && Value[start] == '\n')
-                ++start;
-        }
+        for (const std::string_view line : SplitLines(Value))
+            Add(line);
     } catch (...) {
         EndUpdate();
         throw;

@@ -1,5 +1,7 @@
 #include <rtl/SysUtils.h>
 
+#include <rtl/Ascii.h>
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -13,16 +15,6 @@ namespace {
 
 [[noreturn]] void ThrowNotAnInteger(std::string_view S) {
     throw EConvertError("'" + std::string(S) + "' is not a valid integer value");
-}
-
-int HexDigitValue(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
 }
 
 } // namespace

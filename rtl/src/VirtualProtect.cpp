@@ -1,5 +1,8 @@
 #include <rtl/WinApi.h>
 
+#include <rtl/Ascii.h>
+#include <rtl/FileDescriptor.h>
+
 #include <cerrno>
 #include <cstdint>
 
@@ -10,6 +13,7 @@
 namespace {
 
 using rtl::DWORD;
+using rtl::TFileDescriptor;
 
 // One line of /proc/self/maps as far as it matters here:
 // "start-end perms ..." with both addresses in hex.
@@ -47,17 +51,8 @@ bool ParseHex(const char*& P, std::uintptr_t& Value)
 {
     const char* start = P;
     Value = 0;
-    for (;; ++P) {
-        const char c = *P;
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = unsigned(c - 'a' + 10);
-        else
-            break;
-        Value = Value * 16 + digit;
-    }
+    for (int digit; (digit = rtl::HexDigitValue(*P)) >= 0; ++P)
+        Value = Value * 16 + static_cast<unsigned>(digit);
     return P != start;
 }
 
@@ -71,22 +66,6 @@ bool ParseMapping(const char* Line, TMapping& Out)
     Out.Prot = (p[0] == 'r' ? PROT_READ : 0) | (p[1] == 'w' ? PROT_WRITE : 0) | (p[2] == 'x' ? PROT_EXEC : 0);
     return true;
 }
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int Fd) : FFd(Fd) {}
-    ~TFileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 // Walks /proc/self/maps, which lists the mappings in ascending address
 // order, and checks that [Start, End) is mapped without a hole. Stores the

@@ -1,5 +1,7 @@
 #include <rtl/WinApi.h>
 
+#include <rtl/Ascii.h>
+
 #include "StringTableLookup.h"
 
 #include <dlfcn.h>
@@ -111,7 +113,7 @@ rtl::UINT CodePageOfCodeset(std::string_view Codeset) {
             continue;
         if (length + 1 == sizeof key)
             return 20127;
-        key[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        key[length++] = rtl::AsciiUpper(c);
     }
     const std::string_view normalized(key, length);
     for (const TCodePageName& entry : CodePageNames)

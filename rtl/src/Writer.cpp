@@ -29,6 +29,16 @@ void TWriter::WriteRootComponent(TComponent* Root) {
 }
 
 TFormObject TWriter::WriteComponent(TComponent* Component) {
+    // Components that GetChildren nests deeper than a form may hold (or in a
+    // cycle) are refused before they exhaust the stack.
+    if (FNesting >= MaxFormNesting)
+        throw EWriteError("Cannot write component " + Component->Name() + ": components nested more than " +
+                          std::to_string(MaxFormNesting) + " levels deep");
+    ++FNesting;
+    struct TLeave {
+        int& Nesting;
+        ~TLeave() { --Nesting; }
+    } leave{FNesting};
     TFormObject node;
     node.ClassName = Component->ClassName();
     node.Name = Component->Name();

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +112,148 @@ TEST_F(PropertiesFileTest, SavingKeepsAnotherLocalesLines)
     WriteBytes(Texts, ReadBytes(DataFile("properties-other-locale", "before.txt")));
     NewTranslator(7, {{"Cancel", "Abbrechen"}, {"Close", ""}})->SaveTo(Texts);
     EXPECT_TRUE(MatchesGolden(DataFile("properties-other-locale", "expected.txt"), ReadBytes(Texts)));
+}
+
+// A file edited by hand is out of order. A save into it once inserted the
+// new lines by bisection, which in such a file lands where it happens to,
+// so a translation line could come before its original line and a load
+// lost it. Now the owner's lines go as one block, in order, where its
+// first line was; every other line keeps its place.
+TEST_F(PropertiesFileTest, SavesIntoFilesOutOfOrderLoadBack)
+{
+    using TLines = std::vector<std::string>;
+    const TEntries first = {{"Banana", "Banane"}, {"Cherry", "Kirsche"}, {"Date", "Dattel"}, {"Elder", "Holunder"},
+                            {"Fig", "Feige"},     {"Grape", "Traube"},   {"Hazel", "Hasel"}, {"Iris", "Lilie"},
+                            {"Juniper", ""},      {"Kiwi", "Kiwi"},      {"Lemon", "Zitrone"}, {"Mango", "Mango"}};
+    // Apricot comes first, so every entry moves up by one.
+    TEntries table = {{"Apricot", "Aprikose"}};
+    for (const auto& [original, translation] : first)
+        table.emplace_back(original, translation.empty() ? "Wacholder" : translation + "!");
+    TEntries nine;
+    for (const auto& [original, translation] : first)
+        nine.emplace_back(original, original + " (9)");
+
+    // The file as saves leave it: Form1's lines of locales 9 and 7 between
+    // two other owners' lines.
+    const std::string other = "#1Form0.Res0%-1='Other'";
+    const std::string last = "#1Form2.Res0%-1='Help'";
+    WriteBytes(Texts, CrLf({other, last}));
+    NewTranslator(9, nine)->SaveTo(Texts);
+    NewTranslator(7, first)->SaveTo(Texts);
+    const auto linesOf = [](const std::string& Text) {
+        TLines lines;
+        for (std::size_t start = 0; start < Text.size();) {
+            const std::size_t end = Text.find("\r\n", start);
+            lines.push_back(Text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    };
+    const TLines saved = linesOf(ReadBytes(Texts));
+    ASSERT_EQ(saved.size(), 2 + 3 * first.size());
+    const auto isOwners = [](const std::string& Line) { return Line.starts_with("#1Form1."); };
+
+    const struct {
+        const char* name;
+        TLines before;
+    } rows[] = {
+        {"a blank line at the end", [&] { TLines l = saved; l.push_back(""); return l; }()},
+        {"a note at the top", [&] { TLines l = saved; l.insert(l.begin(), "; texts of the shop"); return l; }()},
+        {"a blank line among the owner's lines", [&] { TLines l = saved; l.insert(l.begin() + 17, ""); return l; }()},
+        {"another owner's lines interleaved",
+         [&] {
+             TLines l;
+             for (std::size_t i = 0; i < saved.size(); ++i) {
+                 l.push_back(saved[i]);
+                 if (isOwners(saved[i]) && i % 5 == 0)
+                     l.push_back("#1Form3.Res" + std::to_string(i) + "%-1='x'");
+             }
+             return l;
+         }()},
+        {"lines in reverse order", TLines(saved.rbegin(), saved.rend())},
+        {"the owner's lines of locale 9 only, out of order",
+         [&] {
+             TLines l;
+             for (const std::string& line : saved)
+                 if (line.find("%7=") == std::string::npos)
+                     l.push_back(line);
+             std::swap(l[1], l[l.size() - 2]);
+             return l;
+         }()},
+        {"no lines of the owner", {last, "", other}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(Texts, CrLf(row.before));
+        NewTranslator(7, table)->SaveTo(Texts);
+        const TLines after = linesOf(ReadBytes(Texts));
+
+        // Every other line stays, in its order; the owner's lines stand
+        // together, in order, where its first line was.
+        TLines othersBefore;
+        TLines othersAfter;
+        std::copy_if(row.before.begin(), row.before.end(), std::back_inserter(othersBefore),
+                     [&](const std::string& Line) { return !isOwners(Line); });
+        std::copy_if(after.begin(), after.end(), std::back_inserter(othersAfter),
+                     [&](const std::string& Line) { return !isOwners(Line); });
+        EXPECT_EQ(othersAfter, othersBefore);
+        const auto firstOwners = [&](const TLines& Lines) {
+            return std::find_if(Lines.begin(), Lines.end(), isOwners) - Lines.begin();
+        };
+        const auto blockStart = after.begin() + firstOwners(after);
+        const auto blockEnd = std::find_if_not(blockStart, after.end(), isOwners);
+        EXPECT_EQ(std::find_if(blockEnd, after.end(), isOwners), after.end()) << "the owner's lines stand together";
+        EXPECT_TRUE(std::is_sorted(blockStart, blockEnd));
+        EXPECT_EQ(firstOwners(after), std::min(firstOwners(row.before), static_cast<std::ptrdiff_t>(othersBefore.size())));
+
+        // Both locales load back what they saved.
+        TPhrasemill* seven = NewTranslator(7);
+        ASSERT_TRUE(seven->LoadFrom(Texts));
+        EXPECT_EQ(filestest::EntriesOf(*seven), table);
+        if (row.name != std::string("no lines of the owner")) {
+            TEntries expectedNine = {{"Apricot", ""}};
+            expectedNine.insert(expectedNine.end(), nine.begin(), nine.end());
+            TPhrasemill* loadedNine = NewTranslator(9);
+            ASSERT_TRUE(loadedNine->LoadFrom(Texts));
+            EXPECT_EQ(filestest::EntriesOf(*loadedNine), expectedNine);
+        }
+    }
+}
+
+// A load changes the lists in one batch; lookups must see the merged table
+// once it is done, also the entries it re-pointed, and after a load that
+// stopped at a bad line.
+TEST_F(PropertiesFileTest, LookupsSeeWhatALoadMerged)
+{
+    const auto lookup = [](TPhrasemill& Translator, const std::string& Original) {
+        char buffer[256] = {};
+        Original.copy(buffer, Original.size());
+        int length = 0;
+        return Translator.TranslateBuffer(buffer, length, sizeof buffer) ? std::string(buffer, length)
+                                                                         : "(none)";
+    };
+    WriteBytes(Texts, ReadBytes(DataFile("properties-example", "expected.txt")));
+    TPhrasemill* translator = NewTranslator(7, {{"Cancel", "X"}, {"Extra", "Y"}});
+    ASSERT_TRUE(translator->LoadFrom(Texts));
+    EXPECT_EQ(lookup(*translator, "Cancel"), "Abbrechen");
+    EXPECT_EQ(lookup(*translator, "Can't save"), "Kann nicht speichern");
+    EXPECT_EQ(lookup(*translator, "Extra"), "Y");
+    EXPECT_EQ(lookup(*translator, "Close"), "(none)");
+
+    WriteBytes(Texts, CrLf({"#1Form1.Res0%-1='Open'", "#1Form1.Res0%7='Oeffnen'", "#1Form1.Res1%x='bad'"}));
+    EXPECT_THROW(translator->LoadFrom(Texts), rtl::EConvertError);
+    EXPECT_EQ(lookup(*translator, "Open"), "Oeffnen");
+}
+
+// The block in full, for the simplest hand edit: a note above the lines.
+TEST_F(PropertiesFileTest, ANoteAboveTheLinesKeepsItsPlace)
+{
+    WriteBytes(Texts, CrLf({"; do not edit", "#1Form1.Res0%-1='Cancel'", "#1Form1.Res0%7='X'",
+                            "#1Form2.Res0%-1='Help'"}));
+    NewTranslator(7, {{"Cancel", "Abbrechen"}, {"Close", "Schliessen"}})->SaveTo(Texts);
+    EXPECT_EQ(ReadBytes(Texts), CrLf({"; do not edit", "#1Form1.Res0%-1='Cancel'", "#1Form1.Res0%7='Abbrechen'",
+                                      "#1Form1.Res1%-1='Close'", "#1Form1.Res1%7='Schliessen'",
+                                      "#1Form2.Res0%-1='Help'"}));
 }
 
 struct LoadRow {

@@ -221,15 +221,42 @@ std::string SaveTo(const std::string& OldText, const std::string& Owner, int Loc
         if (changes.Leaving.count(list.Strings(i)) != 0)
             list.Delete(i);
 
+    // A file out of order (edited by hand): the owner's lines that stay
+    // leave the list for a block of their own, which goes, in order, where
+    // the owner's first line was (at the end when it had none).
+    bool inOrder = true;
+    for (int i = 1; i < list.Count(); ++i)
+        inOrder = inOrder && list.Strings(i - 1) <= list.Strings(i);
+    Pml::TSortList block;
+    int blockAt = -1;
+    if (!inOrder) {
+        int others = 0;
+        for (const std::string& line : lines) {
+            if (BeforeDot(line) == prefix)
+                break;
+            ++others;
+        }
+        blockAt = others;
+        for (int i = list.Count() - 1; i >= 0; --i) {
+            if (BeforeDot(list.Strings(i)) != prefix)
+                continue;
+            block.SortInsert(list.Strings(i), nullptr);
+            list.Delete(i);
+        }
+    }
+    Pml::TSortList& target = inOrder ? list : block;
+
     // 5: the table's lines, translation line first
     for (int i = 0; i < Originals.Count(); ++i) {
         const std::string base = prefix + ".Res" + std::to_string(i) + "%";
-        list.SortInsert(base + std::to_string(Locale) + "=" + Literal(TranslationOf(Originals, Translations, i)),
-                        nullptr);
-        list.SortInsert(base + "-1=" + Literal(Originals.Strings(i)), nullptr);
+        target.SortInsert(base + std::to_string(Locale) + "=" + Literal(TranslationOf(Originals, Translations, i)),
+                          nullptr);
+        target.SortInsert(base + "-1=" + Literal(Originals.Strings(i)), nullptr);
     }
     for (const std::string& line : changes.Coming)
-        list.SortInsert(line, nullptr);
+        target.SortInsert(line, nullptr);
+    for (int i = 0; i < block.Count(); ++i)
+        list.Insert(blockAt + i, block.Strings(i));
     // 6
     return list.Text();
 }

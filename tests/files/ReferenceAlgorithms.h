@@ -2,9 +2,10 @@
 // documentation describes them: every line goes through SortFind/SortInsert
 // of a TSortList, one at a time. They are quadratic and serve only as the
 // reference that the differential tests hold the fast implementations to.
-// Each also carries this system's two additions: other locales' lines follow
-// their originals on a save, and no key is current before the first
-// original line on a load.
+// Each also carries this system's additions: other locales' lines follow
+// their originals on a save, a save into a file out of order writes the
+// owner's lines as one block in order, and no key is current before the
+// first original line on a load.
 #pragma once
 
 #include <Pml/Phrasemill.h>

@@ -1,3 +1,4 @@
+#include <rtl/Ascii.h>
 #include <rtl/SysUtils.h>
 
 #include "TempDir.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <fstream>
 
 namespace {
@@ -138,6 +140,43 @@ TEST(SysUtils, FileExistsTakesRelativeNamesFromCurrentDirectory) {
     const bool found = rtl::FileExists("relative.txt");
     std::filesystem::current_path(previous);
     EXPECT_TRUE(found);
+}
+
+// Names compare without case for ASCII letters only, whatever the C locale:
+// under a Turkish locale, tolower('I') is not 'i', and a Latin-1 locale
+// would fold bytes from 128 up.
+TEST(Ascii, FoldsAsciiLettersOnlyInAnyLocale) {
+    const struct {
+        std::string A;
+        std::string B;
+        bool Same;
+    } cases[] = {
+        {"Form1", "FORM1", true},    {"Edit", "edit", true},      {"I", "i", true},
+        {"\xC9t\xE9", "\xE9t\xE9", false}, {"Form1", "Form2", false}, {"Form", "Form1", false},
+        {"[", "{", false}, // 0x5B and 0x7B differ by the case bit, but are no letters
+        {"", "", true},
+    };
+    const char* const previous = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    for (const char* locale : {"C", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1"}) {
+        // A locale the machine lacks leaves the current one: still a case.
+        std::setlocale(LC_CTYPE, locale);
+        for (const auto& row : cases)
+            EXPECT_EQ(rtl::SameText(row.A, row.B), row.Same) << locale << ": " << row.A << " / " << row.B;
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+TEST(Ascii, HexDigitValues) {
+    const struct {
+        char C;
+        int Value;
+    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                 {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {'\xB9', -1}};
+    for (const auto& row : cases)
+        EXPECT_EQ(rtl::HexDigitValue(row.C), row.Value) << row.C;
+    for (int v = 0; v < 16; ++v)
+        EXPECT_EQ(rtl::HexDigitValue(rtl::UpperHexDigits[v]), v);
 }
 
 } // namespace

@@ -44,10 +44,13 @@ PML_HIDDEN std::string PropertiesOwnerName(const TPhrasemill& Translator);
 // and an original that the table no longer has stays, after the table's own
 // entries, while another locale has a non-empty translation of it.
 //
-// Work grows as n log n in the lines of the file and the table when the
-// file is in order, as every saved file is; a hand-edited file out of order
-// is merged one insert at a time, as the step-by-step merge does
-// (quadratic).
+// In a file in order, as every save leaves one, the new lines go to their
+// ordinal places. In a file out of order (a hand-added blank line or note,
+// lines moved by hand) all the owner's lines go as one block in ordinal
+// order to where its first line was (at the end when it had none), and
+// every other line keeps its place: a load then finds each translation line
+// right after its original line, whatever the rest of the file holds.
+// Work grows as n log n in the lines of the file and the table.
 //
 // Throws rtl::EConvertError "FileName:Line: ..." for a line of the owner
 // whose locale text is not an integer (the last such line of the file), and

@@ -184,6 +184,7 @@ private:
     bool FPropertyHandled = false;
     std::vector<TComponent*> FLoaded;
     std::vector<TFixup> FFixups;
+    int FNesting = 0; // components open in ReadComponent
 };
 
 class TWriter : public TFiler {
@@ -255,6 +256,7 @@ private:
     // (whether they had data or not), so that WriteComponentProperties can
     // tell the form's own unknown properties from them.
     std::vector<std::string> FDefinedNames;
+    int FNesting = 0; // components open in WriteComponent
 };
 
 } // namespace rtl

@@ -41,6 +41,13 @@ enum TValueType : std::uint8_t {
     vaQWord = 22,      // 8-byte unsigned integer
 };
 
+// How deep a form may nest: components inside components (the root is
+// level 1), and lists and collections inside one property's value. The
+// readers refuse deeper forms and the writers deeper trees, instead of
+// running out of stack on a hostile or broken file; no form a designer
+// makes comes near.
+inline constexpr int MaxFormNesting = 256;
+
 // The two kinds of form files: the binary component stream (BinaryForm.h)
 // and its text twin (TextForm.h).
 enum class TFormFormat { Binary, Text };

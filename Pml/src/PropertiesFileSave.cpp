@@ -1,23 +1,22 @@
+// Saving a table into a properties file's text: the owner's lines
+// replaced, other locales' lines renumbered with their originals, every
+// other line kept (PropertiesFile.h).
 #include <Pml/PropertiesFile.h>
 
-#include <Pml/Cursor.h>
 #include <Pml/Literals.h>
 #include <Pml/Phrasemill.h>
 #include <Pml/SortList.h>
 
+#include "PropertiesLines.h"
 #include "TextLines.h"
 
-#include <rtl/Application.h>
-#include <rtl/Files.h>
 #include <rtl/SysUtils.h>
-#include <rtl/ToolServices.h>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,54 +24,9 @@
 
 namespace Pml {
 
+using namespace PropertiesLines;
+
 namespace {
-
-constexpr auto npos = std::string_view::npos;
-// A locale text longer than this is cut before conversion.
-constexpr std::size_t MaxLocaleText = 255;
-// Keys and values longer than this are cut on loading.
-constexpr std::size_t MaxKeyOrValue = 4095;
-
-// ------------------------------------------------------------ line parts
-
-// True when the text before the line's first "." is Prefix ("#1" + owner).
-bool IsOwnerLine(std::string_view Line, std::string_view Prefix)
-{
-    const std::size_t dot = Line.find('.');
-    return dot != npos && Line.substr(0, dot) == Prefix;
-}
-
-// The text before the first "=", empty when there is none.
-std::string_view HeadOf(std::string_view Line)
-{
-    const std::size_t equals = Line.find('=');
-    return equals == npos ? std::string_view() : Line.substr(0, equals);
-}
-
-// The text after the head's first "%", or the whole head without one.
-std::string_view LocaleTextOf(std::string_view Head)
-{
-    const std::size_t percent = Head.find('%');
-    return percent == npos ? Head : Head.substr(percent + 1, MaxLocaleText);
-}
-
-// The text after the first "=" (callers only ask lines that have one).
-std::string_view ValueOf(std::string_view Line) { return Line.substr(Line.find('=') + 1); }
-
-[[noreturn]] void ThrowAtLine(const std::string& FileName, std::size_t LineIndex, const rtl::Exception& Error)
-{
-    throw rtl::EConvertError(FileName + ":" + rtl::IntToStr(static_cast<long long>(LineIndex) + 1) + ": " +
-                             Error.Message());
-}
-
-int LocaleOfLine(std::string_view Head, const std::string& FileName, std::size_t LineIndex)
-{
-    try {
-        return rtl::StrToInt(LocaleTextOf(Head));
-    } catch (const rtl::EConvertError& error) {
-        ThrowAtLine(FileName, LineIndex, error);
-    }
-}
 
 // "Res" + N for the entry number N.
 std::string EntryKey(long long Number) { return "Res" + rtl::IntToStr(Number); }
@@ -124,8 +78,6 @@ private:
     char* FNext = nullptr;
     std::size_t FFree = 0;
 };
-
-// ------------------------------------------------------------- save
 
 // A line of the saving owner. Key is the text between the owner's "." and
 // the head's first "%" ("Res5").
@@ -367,18 +319,29 @@ private:
     std::vector<TIdentity> FFurther;
 };
 
-// Lines with Added inserted one by one with SortInsert: on lines out of
-// order the bisection lands where it happens to, and only doing the inserts
-// gives the same file. Quadratic; only hand-edited files come here.
-std::string InsertOneByOne(const std::vector<std::string_view>& Lines, const std::vector<std::string_view>& Added)
+// A file out of order (edited by hand: a blank line, a note, lines moved).
+// Inserting into it by bisection lands where it happens to, and can put a
+// translation line before its original line, where a load no longer finds
+// it. Instead the owner's lines (Kept, those that stay, and Added) go as one
+// block in ordinal order, as a file in order holds them, to where the
+// owner's first line was (FirstOwnerLine; at the end when it had none);
+// every other line keeps its place and order.
+std::string WriteOwnerBlock(const std::vector<std::string_view>& Lines, const std::vector<bool>& IsOwner,
+                            std::size_t FirstOwnerLine, std::vector<std::string_view> Block)
 {
-    TSortList list;
-    list.SetCapacity(static_cast<int>(Lines.size() + Added.size()));
-    for (const std::string_view line : Lines)
-        list.Add(line);
-    for (const std::string_view line : Added)
-        list.SortInsert(line, nullptr);
-    return list.Text();
+    std::sort(Block.begin(), Block.end());
+    Block.erase(std::unique(Block.begin(), Block.end()), Block.end());
+    std::vector<std::string_view> out;
+    out.reserve(Lines.size() + Block.size());
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (i == FirstOwnerLine)
+            out.insert(out.end(), Block.begin(), Block.end());
+        if (!IsOwner[i])
+            out.push_back(Lines[i]);
+    }
+    if (FirstOwnerLine >= Lines.size())
+        out.insert(out.end(), Block.begin(), Block.end());
+    return JoinLines(out);
 }
 
 // Lines in order merged with Added sorted without repeats: what inserting
@@ -422,86 +385,7 @@ std::vector<int> EntryNumbersInTextOrder(int Count)
     return numbers;
 }
 
-// ------------------------------------------------------------- load
-
-// Original lines of a load, merged into the originals at the end, so that
-// a long file costs one sort instead of one insert into the middle of the
-// list per line.
-class TPendingOriginals {
-public:
-    explicit TPendingOriginals(TSortList& Originals) : FOriginals(Originals) {}
-
-    void Add(std::string Original, int Entry) { FItems.emplace_back(std::move(Original), Entry); }
-
-    // Leaves the originals as inserting each pending one with SortInsert, in
-    // the order added, would: a later equal original re-points the item.
-    void Merge()
-    {
-        if (FItems.empty())
-            return;
-        if (!IsStrictlyIncreasing()) {
-            for (const auto& [original, entry] : FItems)
-                FOriginals.SortInsert(original, rtl::IntToObject(entry));
-            FItems.clear();
-            return;
-        }
-        std::vector<std::size_t> order(FItems.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return FItems[a].first < FItems[b].first; });
-        TSortList merged;
-        merged.SetCapacity(FOriginals.Count() + static_cast<int>(FItems.size()));
-        int i = 0;
-        const int count = FOriginals.Count();
-        for (std::size_t p = 0; p < order.size(); ++p) {
-            const auto& [original, entry] = FItems[order[p]];
-            if (p + 1 < order.size() && FItems[order[p + 1]].first == original)
-                continue; // the last of equal originals decides
-            while (i < count && FOriginals.StringView(i) < original) {
-                merged.AddObject(FOriginals.StringView(i), FOriginals.ObjectAt(i));
-                ++i;
-            }
-            if (i < count && FOriginals.StringView(i) == original)
-                ++i;
-            merged.AddObject(original, rtl::IntToObject(entry));
-        }
-        for (; i < count; ++i)
-            merged.AddObject(FOriginals.StringView(i), FOriginals.ObjectAt(i));
-        FItems.clear();
-        FOriginals.Assign(merged);
-    }
-
-private:
-    bool IsStrictlyIncreasing() const
-    {
-        for (int i = 1; i < FOriginals.Count(); ++i)
-            if (!(FOriginals.StringView(i - 1) < FOriginals.StringView(i)))
-                return false;
-        return true;
-    }
-
-    TSortList& FOriginals;
-    std::vector<std::pair<std::string, int>> FItems;
-};
-
-// The key of an own line for locale L: the head after its first ".", cut to
-// 4095 bytes, without the locale part. An original line loses everything
-// from its first "%"; a translation line loses the "%" and as many bytes
-// as Locale has digits, so "Res1%07" keeps a surplus digit ("Res17") and
-// belongs to no original.
-std::string KeyOf(std::string_view Head, int L, std::size_t LocaleDigits)
-{
-    const std::size_t dot = Head.find('.');
-    std::string key(Head.substr(dot == npos ? 0 : dot + 1, MaxKeyOrValue));
-    const std::size_t percent = key.find('%');
-    if (percent != std::string::npos)
-        key.erase(percent, L == -1 ? std::string::npos : LocaleDigits + 1);
-    return key;
-}
-
 } // namespace
-
-// ------------------------------------------------------------ interface
 
 std::string PropertiesOwnerName(const TPhrasemill& Translator)
 {
@@ -563,14 +447,18 @@ std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerN
             remaining.push_back(lines[i]);
 
     if (!IsNonDecreasing(remaining)) {
-        std::vector<std::string_view> added;
-        added.reserve(2 * count + further.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            added.push_back(translationLines[i]);
-            added.push_back(originalLines[i]);
+        std::vector<bool> isOwner(lines.size());
+        std::vector<std::string_view> block;
+        block.reserve(owned.size() + 2 * count + further.size());
+        for (const TOwnerLine& line : owned) {
+            isOwner[line.Index] = true;
+            if (!removed[line.Index])
+                block.push_back(lines[line.Index]);
         }
-        added.insert(added.end(), further.begin(), further.end());
-        return InsertOneByOne(remaining, added);
+        block.insert(block.end(), translationLines.begin(), translationLines.end());
+        block.insert(block.end(), originalLines.begin(), originalLines.end());
+        block.insert(block.end(), further.begin(), further.end());
+        return WriteOwnerBlock(lines, isOwner, owned.empty() ? lines.size() : owned.front().Index, std::move(block));
     }
     // On lines in order, inserting one by one gives the sorted union of the
     // lines; it is built here with a merge. The table's lines come out
@@ -590,76 +478,6 @@ std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerN
     std::merge(own.begin(), own.end(), further.begin(), further.end(), std::back_inserter(added));
     added.erase(std::unique(added.begin(), added.end()), added.end());
     return JoinLines(MergeSorted(remaining, added));
-}
-
-void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,
-                        rtl::TStrings& Translations, const std::string& FileName)
-{
-    const std::vector<std::string_view> lines = SplitLines(Text);
-    const std::string prefix = "#1" + std::string(OwnerName);
-    const std::size_t localeDigits = rtl::IntToStr(Locale).size();
-    TPendingOriginals pending(Originals);
-    // No key is current before the first original line: a translation line
-    // there belongs to no entry, whatever its key.
-    std::optional<std::string> currentKey;
-    int currentEntry = 0;
-    try {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!IsOwnerLine(lines[i], prefix))
-                continue;
-            const std::string_view head = HeadOf(lines[i]);
-            const int L = LocaleOfLine(head, FileName, i);
-            if (L != Locale && L != -1)
-                continue;
-            std::string key = KeyOf(head, L, localeDigits);
-            std::string value(ValueOf(lines[i]).substr(0, MaxKeyOrValue));
-            try {
-                ConvertFromLiterals(value);
-            } catch (const rtl::EConvertError& error) {
-                ThrowAtLine(FileName, i, error);
-            }
-            if (L == -1) {
-                currentEntry = Translations.Add("");
-                pending.Add(std::move(value), currentEntry);
-                currentKey = std::move(key);
-            } else if (currentKey && key == *currentKey) {
-                Translations.Put(currentEntry, value);
-            }
-        }
-    } catch (...) {
-        pending.Merge();
-        throw;
-    }
-    pending.Merge();
-}
-
-// ------------------------------------------------------------ TPhrasemill
-
-std::string TPhrasemill::GetAppDir() const
-{
-    if (HasState(rtl::csDesigning))
-        return rtl::ToolServices != nullptr ? rtl::ExtractFilePath(rtl::ToolServices->GetProjectName())
-                                            : std::string();
-    return rtl::Application != nullptr ? rtl::ExtractFilePath(rtl::Application->ExeName()) : std::string();
-}
-
-void TPhrasemill::SaveTo(const std::string& FileName)
-{
-    const TBusyCursor busy;
-    const std::string owner = PropertiesOwnerName(*this);
-    const std::string oldText = ReadFileIfExists(FileName);
-    rtl::WriteFileAtomic(FileName,
-                         SavePropertiesText(oldText, owner, FLocale, *FResStrings, *FTranslations, FileName));
-}
-
-bool TPhrasemill::LoadFrom(const std::string& FileName)
-{
-    if (!rtl::FileExists(FileName))
-        return false;
-    const std::string owner = PropertiesOwnerName(*this);
-    const std::string text = rtl::ReadWholeFile(FileName);
-    LoadPropertiesText(text, owner, FLocale, *FResStrings, *FTranslations, FileName);
-    return true;
 }
 
 } // namespace Pml

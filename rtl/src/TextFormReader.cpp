@@ -1,3 +1,5 @@
+// Reading the text form: a lexer and a recursive parser into the form
+// model. The writer is in TextFormWriter.cpp.
 #include <rtl/TextForm.h>
 
 #include "FloatBytes.h"
@@ -8,17 +10,14 @@
 #include <stdlib.h>
 
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <type_traits>
 
 namespace rtl {
 
 namespace {
-
-// Lists and collections nest at most this deep.
-constexpr int MaxNesting = 256;
 
 // libstdc++ reads a long double through strtold and calls every subnormal
 // result out of range, though the writer gives a subnormal extended its
@@ -84,11 +83,8 @@ private:
     char Char(std::size_t Ahead = 0) const {
         return FPosition + Ahead < FText.size() ? FText[FPosition + Ahead] : '\0';
     }
-    static bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-    static bool IsHexDigit(char C) { return IsDigit(C) || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f'); }
-    static unsigned HexValue(char C) {
-        return IsDigit(C) ? static_cast<unsigned>(C - '0') : static_cast<unsigned>((C | 0x20) - 'a' + 10);
-    }
+    static bool IsDigit(char C) { return IsAsciiDigit(C); }
+    static unsigned HexValue(char C) { return static_cast<unsigned>(HexDigitValue(C)); }
 
     // Skips blanks and line ends; LF, CR LF and a lone CR each end a line.
     void SkipWhitespace() {
@@ -263,7 +259,7 @@ public:
     TTextFormParser(std::string_view Text, const std::string& SourceName) : FLexer(Text, SourceName) {}
 
     TFormObject ReadForm() {
-        TFormObject root = ReadObject();
+        TFormObject root = ReadObject(1);
         if (Token().Kind != TTokenKind::EndOfText)
             Fail("Text after the end of the form: " + Describe(Token()));
         return root;
@@ -347,7 +343,9 @@ private:
         return value.Int;
     }
 
-    TFormObject ReadObject() {
+    TFormObject ReadObject(int Level) {
+        if (Level > MaxFormNesting)
+            Fail("Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         TFormObject object;
         object.Position.Line = Token().Line;
         if (IsSymbol("inherited"))
@@ -377,7 +375,7 @@ private:
         while (!AtKeyword({"end"})) {
             if (!AtKeyword({"object", "inherited", "inline"}))
                 Expected("'end'");
-            object.Children.push_back(ReadObject());
+            object.Children.push_back(ReadObject(Level + 1));
         }
         Next();
         return object;
@@ -536,8 +534,8 @@ private:
     }
 
     void Nest() {
-        if (++FDepth > MaxNesting)
-            Fail("Values nested more than " + std::to_string(MaxNesting) + " levels deep");
+        if (++FDepth > MaxFormNesting)
+            Fail("Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
 
     TFormValue ReadList() {
@@ -583,299 +581,11 @@ private:
     int FDepth = 0;
 };
 
-// ------------------------------------------------------------------ writing
-
-constexpr std::string_view LineBreak = "\r\n";
-// Characters of a string per line before the writer splits it.
-constexpr std::size_t LineLength = 64;
-
-bool IsValidIdent(std::string_view Text) {
-    if (Text.empty() || !IsIdentStart(Text[0]))
-        return false;
-    for (char c : Text)
-        if (!IsIdentChar(c))
-            return false;
-    return true;
-}
-
-// Identifiers joined by dots: Form1.Button1.
-bool IsValidDottedIdent(std::string_view Text) {
-    for (;;) {
-        const std::size_t dot = Text.find('.');
-        if (!IsValidIdent(Text.substr(0, dot)))
-            return false;
-        if (dot == std::string_view::npos)
-            return true;
-        Text.remove_prefix(dot + 1);
-    }
-}
-
-bool IsUtf8Continuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
-
-class TTextFormWriter {
-public:
-    std::string Write(const TFormObject& Root) {
-        WriteObject(Root, 0, "");
-        return std::move(FOut);
-    }
-
-private:
-    [[noreturn]] static void Fail(const std::string& Where, const std::string& Message) {
-        throw EWriteError("Cannot write " + Where + " as text: " + Message);
-    }
-
-    void Indent(int Level) { FOut.append(static_cast<std::size_t>(Level) * 2, ' '); }
-    void NewLine(int Level) {
-        FOut += LineBreak;
-        Indent(Level);
-    }
-
-    void Ident(std::string_view Text, const std::string& Where, bool Dotted = false) {
-        if (!(Dotted ? IsValidDottedIdent(Text) : IsValidIdent(Text)))
-            Fail(Where, "'" + std::string(Text) + "' is not an identifier");
-        FOut += Text;
-    }
-
-    void WriteObject(const TFormObject& Object, int Level, const std::string& Parent) {
-        const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
-        const std::string where = "component " + (path.empty() ? Object.ClassName : path);
-        Indent(Level);
-        if ((Object.Flags & ffInherited) != 0)
-            FOut += "inherited ";
-        else if ((Object.Flags & ffInline) != 0)
-            FOut += "inline ";
-        else
-            FOut += "object ";
-        if (!Object.Name.empty()) {
-            Ident(Object.Name, where);
-            FOut += ": ";
-        }
-        Ident(Object.ClassName, where);
-        if ((Object.Flags & ffChildPos) != 0)
-            FOut += " [" + std::to_string(Object.ChildPos) + "]";
-        FOut += LineBreak;
-        for (const TFormProperty& property : Object.Properties)
-            WriteProperty(property, Level + 1, where);
-        for (const TFormObject& child : Object.Children)
-            WriteObject(child, Level + 1, path);
-        Indent(Level);
-        FOut += "end";
-        FOut += LineBreak;
-    }
-
-    void WriteProperty(const TFormProperty& Property, int Level, const std::string& Where) {
-        const std::string where = "property " + Property.Name + " of " + Where;
-        Indent(Level);
-        Ident(Property.Name, where, true);
-        FOut += " = ";
-        WriteValue(Property.Value, Level, where);
-        FOut += LineBreak;
-    }
-
-    void WriteValue(const TFormValue& Value, int Level, const std::string& Where) {
-        switch (Value.Type) {
-        case vaNull:
-            FOut += "Null";
-            break;
-        case vaNil:
-            FOut += "nil";
-            break;
-        case vaFalse:
-            FOut += "False";
-            break;
-        case vaTrue:
-            FOut += "True";
-            break;
-        case vaInt8:
-        case vaInt16:
-        case vaInt32:
-        case vaInt64:
-            FOut += std::to_string(Value.Int);
-            break;
-        case vaQWord:
-            FOut += std::to_string(static_cast<std::uint64_t>(Value.Int));
-            break;
-        case vaCurrency:
-            FOut += std::to_string(Value.Int) + "c";
-            break;
-        case vaExtended:
-            FOut += FloatText(Value.Bytes.size() == 10 ? ShortestText(DecodeExtended(Value.Bytes)) : "", Where);
-            break;
-        case vaSingle:
-            FOut += FloatText(Value.Bytes.size() == 4 ? ShortestText(DecodeSingle(Value.Bytes)) : "", Where) + "s";
-            break;
-        case vaDate:
-            FOut += FloatText(Value.Bytes.size() == 8 ? ShortestText(DecodeDouble(Value.Bytes)) : "", Where) + "d";
-            break;
-        case vaString:
-        case vaLString:
-        case vaUTF8String:
-            WriteByteString(Value.Bytes, Level);
-            break;
-        case vaWString:
-        case vaUString:
-            WriteWideString(Value.Wide, Level);
-            break;
-        case vaIdent:
-            Ident(Value.Bytes, Where, true);
-            break;
-        case vaBinary:
-            WriteBinary(Value.Bytes, Level);
-            break;
-        case vaSet:
-            FOut += '[';
-            for (std::size_t i = 0; i < Value.Elements.size(); ++i) {
-                if (i > 0)
-                    FOut += ", ";
-                Ident(Value.Elements[i], Where);
-            }
-            FOut += ']';
-            break;
-        case vaList:
-            FOut += '(';
-            for (const TFormValue& item : Value.Items) {
-                if (item.Type == vaNull)
-                    Fail(Where, "a null value inside a list");
-                NewLine(Level + 1);
-                WriteValue(item, Level + 1, Where);
-            }
-            FOut += ')';
-            break;
-        case vaCollection:
-            FOut += '<';
-            for (const TFormCollectionItem& item : Value.Collection) {
-                NewLine(Level + 1);
-                FOut += "item";
-                if (item.OrderType != vaNull)
-                    FOut += " [" + std::to_string(item.Order) + "]";
-                FOut += LineBreak;
-                for (const TFormProperty& property : item.Properties)
-                    WriteProperty(property, Level + 2, "an item of " + Where);
-                Indent(Level + 1);
-                FOut += "end";
-            }
-            FOut += '>';
-            break;
-        default:
-            Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
-        }
-    }
-
-    static std::string FloatText(std::string Text, const std::string& Where) {
-        if (Text.empty())
-            Fail(Where, "an infinite or NaN float");
-        return Text;
-    }
-
-    // Quoted runs for characters from 32 up (quotes doubled, bytes 128 to
-    // 255 as they are), #nn for control characters. A string longer than a
-    // line starts on a line of its own; every LineLength characters the
-    // writer ends the line with " +", never inside a UTF-8 sequence.
-    void WriteByteString(std::string_view S, int Level) {
-        if (S.empty()) {
-            FOut += "''";
-            return;
-        }
-        const std::size_t length = S.size();
-        if (length > LineLength)
-            NewLine(Level + 1);
-        std::size_t i = 0;
-        std::size_t lineStart = 0;
-        while (i < length) {
-            bool lineBreak = false;
-            if (static_cast<unsigned char>(S[i]) >= ' ') {
-                const std::size_t runStart = i;
-                do
-                    ++i;
-                while (i < length && static_cast<unsigned char>(S[i]) >= ' ' && i - lineStart < LineLength);
-                if (i - lineStart >= LineLength) {
-                    lineBreak = true;
-                    while (i < length && i - runStart > 1 && IsUtf8Continuation(S[i]))
-                        --i;
-                }
-                FOut += '\'';
-                for (std::size_t k = runStart; k < i; ++k) {
-                    if (S[k] == '\'')
-                        FOut += '\'';
-                    FOut += S[k];
-                }
-                FOut += '\'';
-            } else {
-                FOut += '#';
-                FOut += std::to_string(static_cast<unsigned char>(S[i]));
-                ++i;
-                lineBreak = i - lineStart >= LineLength;
-            }
-            if (lineBreak && i < length) {
-                FOut += " +";
-                NewLine(Level + 1);
-                lineStart = i;
-            }
-        }
-    }
-
-    // As WriteByteString, but every unit outside 32 .. 127 as a #nn code.
-    void WriteWideString(std::u16string_view S, int Level) {
-        if (S.empty()) {
-            FOut += "''";
-            return;
-        }
-        const auto printable = [](char16_t C) { return C >= u' ' && C <= 127; };
-        const std::size_t length = S.size();
-        if (length > LineLength)
-            NewLine(Level + 1);
-        std::size_t i = 0;
-        std::size_t lineStart = 0;
-        while (i < length) {
-            if (printable(S[i])) {
-                FOut += '\'';
-                do {
-                    if (S[i] == u'\'')
-                        FOut += '\'';
-                    FOut += static_cast<char>(S[i]);
-                    ++i;
-                } while (i < length && printable(S[i]) && i - lineStart < LineLength);
-                FOut += '\'';
-            } else {
-                FOut += '#';
-                FOut += std::to_string(static_cast<unsigned>(S[i]));
-                ++i;
-            }
-            if (i - lineStart >= LineLength && i < length) {
-                FOut += " +";
-                NewLine(Level + 1);
-                lineStart = i;
-            }
-        }
-    }
-
-    // Hexadecimal, 32 bytes per line on lines of their own when there are
-    // 32 bytes or more, with the closing brace right after the last.
-    void WriteBinary(std::string_view Data, int Level) {
-        static constexpr char Hex[] = "0123456789ABCDEF";
-        constexpr std::size_t BytesPerLine = 32;
-        FOut += '{';
-        const bool multiLine = Data.size() >= BytesPerLine;
-        for (std::size_t i = 0; i < Data.size(); ++i) {
-            if (multiLine && i % BytesPerLine == 0)
-                NewLine(Level + 1);
-            const auto byte = static_cast<unsigned char>(Data[i]);
-            FOut += Hex[byte >> 4];
-            FOut += Hex[byte & 15];
-        }
-        FOut += '}';
-    }
-
-    std::string FOut;
-};
-
 } // namespace
 
 TFormObject ReadTextForm(TStream& Stream, const std::string& SourceName) {
     const std::string text = Stream.ReadRest();
     return TTextFormParser(text, SourceName).ReadForm();
 }
-
-void WriteTextForm(TStream& Stream, const TFormObject& Root) { Stream.WriteBuffer(TTextFormWriter().Write(Root)); }
 
 } // namespace rtl
