@@ -1,6 +1,7 @@
 #include "Compiler.h"
 
 #include "CodeGenerator.h"
+#include "DictionaryOutput.h"
 #include "Preprocessor.h"
 #include "StringTableParser.h"
 
@@ -34,6 +35,14 @@ TCompilation CompileScripts(const TOptions& Options, TFileSystem& Files)
         scriptNames.push_back(script.substr(script.rfind('/') + 1));
     result.Source = GenerateSource(contents, scriptNames);
     result.Header = GenerateHeader(contents, scriptNames);
+    if (Options.DictionaryLocale) {
+        const TStringTableContents* other = contents.OtherLanguage(*Options.DictionaryLocale);
+        if (other == nullptr)
+            throw EScriptError({Options.Scripts.front(), 0},
+                               "no STRINGTABLE in another language than the default with locale " +
+                                   std::to_string(*Options.DictionaryLocale));
+        result.Dictionary = DictionaryText(contents, *other);
+    }
     return result;
 }
 

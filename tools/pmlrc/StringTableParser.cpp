@@ -48,6 +48,10 @@ public:
                 openBlocks.pop_back();
             } else if (openBlocks.empty() && token.IsKeyword("STRINGTABLE")) {
                 StringTable(token);
+            } else if (openBlocks.empty() && token.IsKeyword("LANGUAGE")) {
+                // A statement of its own: the language of the resources
+                // that follow, to the end of the script.
+                FLanguage = ReadLanguage();
             }
         }
     }
@@ -62,15 +66,33 @@ private:
 
     TToken Next()
     {
-        if (!FPeeked)
-            return FScript.Next();
-        TToken token = std::move(*FPeeked);
+        TToken token = FPeeked ? std::move(*FPeeked) : FScript.Next();
         FPeeked.reset();
+        if (FRecording != nullptr)
+            FRecording->push_back(token);
         return token;
+    }
+
+    // LANGUAGE's two arguments, after the keyword.
+    TLanguage ReadLanguage()
+    {
+        std::vector<TToken> primary;
+        std::vector<TToken> sub;
+        FRecording = &primary;
+        SkipExpression();
+        FRecording = nullptr;
+        if (!Peek().IsPunctuator(","))
+            throw EScriptError(Peek().Where, "expected ',' in LANGUAGE, found " + DescribeToken(Peek()));
+        Next();
+        FRecording = &sub;
+        SkipExpression();
+        FRecording = nullptr;
+        return LanguageOf(primary, sub);
     }
 
     void StringTable(const TToken& Keyword)
     {
+        TLanguage language = FLanguage;
         for (;;) {
             const TToken& token = Peek();
             if (IsBlockStart(token)) {
@@ -81,11 +103,7 @@ private:
                 Next();
             } else if (token.IsKeyword("LANGUAGE")) {
                 Next();
-                SkipExpression();
-                if (!Peek().IsPunctuator(","))
-                    throw EScriptError(Peek().Where, "expected ',' in LANGUAGE, found " + DescribeToken(Peek()));
-                Next();
-                SkipExpression();
+                language = ReadLanguage();
             } else if (token.IsKeyword("CHARACTERISTICS") || token.IsKeyword("VERSION")) {
                 Next();
                 SkipExpression();
@@ -93,6 +111,8 @@ private:
                 throw EScriptError(token.Where, "expected BEGIN after STRINGTABLE, found " + DescribeToken(token));
             }
         }
+        FInDefaultLanguage = FContents.IsDefaultLanguage(language);
+        FTableLanguage = language;
         for (;;) {
             const TToken& token = Peek();
             if (IsBlockEnd(token)) {
@@ -134,6 +154,10 @@ private:
         entry.Where = where;
         while (Peek().Kind == TTokenKind::String)
             entry.Text += Next().Text;
+        // Microsoft's resource compiler takes a ';' after the text, and
+        // scripts carry them.
+        while (Peek().IsPunctuator(";"))
+            Next();
         // Named only when the identifier is exactly one macro, as written:
         // "IDS_OK", not "IDS_BASE + 1" nor "(IDS_OK)".
         const unsigned expansion = identifier.front().Expansion;
@@ -142,7 +166,10 @@ private:
             oneMacro = oneMacro && token.Expansion == expansion;
         if (oneMacro)
             entry.Name = identifier.front().Macro;
-        FContents.Add(std::move(entry));
+        if (FInDefaultLanguage)
+            FContents.Add(std::move(entry));
+        else
+            FContents.AddInOtherLanguage(FTableLanguage, std::move(entry));
     }
 
     [[noreturn]] static void ThrowMissingText(const TToken& Found)
@@ -187,6 +214,10 @@ private:
     TPreprocessor& FScript;
     TStringTableContents& FContents;
     std::optional<TToken> FPeeked;
+    std::vector<TToken>* FRecording = nullptr; // takes the tokens Next hands out
+    TLanguage FLanguage;                       // of the last LANGUAGE statement
+    TLanguage FTableLanguage;                  // of the table being read
+    bool FInDefaultLanguage = true;
 };
 
 } // namespace
