@@ -138,9 +138,14 @@ TEST(WindowsScripts, AnotherLanguageBecomesADictionary)
          1031,
          "Close\tSchlie\xDF" "en\r\nOpen\\tfile\t\xD6" "ffnen\r\n"},
         {"Swiss German is another locale than German",
+         {{"proj/app.rc", "STRINGTABLE LANGUAGE LANG_GERMAN, SUBLANG_GERMAN BEGIN 1 \"Oeffnen\" END\n"
+                          "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN_SWISS\nSTRINGTABLE BEGIN 1 \"\326ffnen\" END\n"}},
+         2055, "Oeffnen\t\xD6" "ffnen\r\n"},
+        {"a table in no stated language belongs to the default, stated later",
          {{"proj/app.rc", "STRINGTABLE BEGIN 1 \"Open\" END\n"
-                          "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN_SWISS\nSTRINGTABLE BEGIN 1 \"Oeffnen\" END\n"}},
-         2055, "Open\tOeffnen\r\n"},
+                          "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\nSTRINGTABLE BEGIN 2 \"Close\" END\n"
+                          "LANGUAGE LANG_FRENCH, SUBLANG_FRENCH\nSTRINGTABLE BEGIN 1 \"Ouvrir\" 2 \"Fermer\" END\n"}},
+         1036, "Close\tFermer\r\nOpen\tOuvrir\r\n"},
         {"a locale no table has",
          {{"proj/app.rc", "STRINGTABLE BEGIN 1 \"Open\" END\n"}}, 1031,
          "proj/app.rc: no STRINGTABLE in another language than the default with locale 1031"},

@@ -13,16 +13,23 @@ TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& File
                                       std::vector<std::string>& FilesRead)
 {
     TStringTableContents contents;
+    TErrorLog log;
     for (const std::string& script : Options.Scripts) {
         TPreprocessor preprocessor(Files, Options.IncludeDirectories);
         for (const auto& [name, value] : Options.Defines)
             preprocessor.Define(name, value);
-        preprocessor.Open(script);
-        ParseStringTables(preprocessor, contents);
+        try {
+            preprocessor.Open(script);
+        } catch (const EScriptError& error) {
+            log.Add(error);
+            continue;
+        }
+        ParseStringTables(preprocessor, contents, log);
         for (const std::string& file : preprocessor.FilesRead())
             if (std::find(FilesRead.begin(), FilesRead.end(), file) == FilesRead.end())
                 FilesRead.push_back(file);
     }
+    log.ThrowIfAny();
     return contents;
 }
 

@@ -21,7 +21,8 @@ struct TCompilation {
 // The strings of all scripts of Options, as one table. Each script is
 // preprocessed on its own, starting from the -D macros, as the resource
 // compiler treats each script it is given. Adds every file read, once, to
-// FilesRead. Throws EScriptError at the first fault.
+// FilesRead. Throws EScriptErrors with every fault of every script (up to
+// TErrorLog::MaxErrors).
 TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files,
                                       std::vector<std::string>& FilesRead);
 

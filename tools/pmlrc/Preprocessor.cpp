@@ -97,11 +97,14 @@ void TPreprocessor::PushFile(const std::string& Path, std::string Bytes)
 void TPreprocessor::CloseFile()
 {
     const std::size_t depth = FOpenFiles.back().ConditionalDepth;
+    FOpenFiles.pop_back();
     if (FConditionals.size() > depth) {
-        const TToken& opened = FConditionals[depth].Directive;
+        // The file is closed all the same, so that reading can go on after
+        // the fault is reported.
+        const TToken opened = FConditionals[depth].Directive;
+        FConditionals.resize(depth);
         throw EScriptError(opened.Where, "unterminated #" + opened.Text);
     }
-    FOpenFiles.pop_back();
 }
 
 TToken TPreprocessor::Next()
@@ -116,9 +119,9 @@ TToken TPreprocessor::Next()
             return FEndOfFile;
         TToken token = Lexer().Next();
         if (token.Kind == TTokenKind::EndOfFile) {
+            if (FOpenFiles.size() == 1)
+                FEndOfFile = token;
             CloseFile();
-            if (FOpenFiles.empty())
-                FEndOfFile = std::move(token);
             continue;
         }
         if (token.LineStart && token.IsPunctuator("#")) {
@@ -268,16 +271,22 @@ void TPreprocessor::Conditional(const TToken& Directive)
 {
     const std::string& name = Directive.Text;
     if (name == "if" || name == "ifdef" || name == "ifndef") {
-        TConditional group{Directive, false, true, false};
-        if (!Active()) {
+        // The group stands skipped whole until its condition is known, so a
+        // faulty condition is reported once and its #endif still matches.
+        const bool outerActive = Active();
+        FConditionals.push_back(TConditional{Directive, false, true, false});
+        bool kept = false;
+        if (!outerActive) {
             Lexer().SkipLine(); // a group inside a skipped one is skipped whole
-        } else if (name == "if") {
-            group.Active = group.BranchTaken = Condition(Directive);
+            return;
+        }
+        if (name == "if") {
+            kept = Condition(Directive);
         } else {
-            group.Active = group.BranchTaken = FMacros.contains(MacroNameOf(Directive).Text) == (name == "ifdef");
+            kept = FMacros.contains(MacroNameOf(Directive).Text) == (name == "ifdef");
             Lexer().SkipLine();
         }
-        FConditionals.push_back(std::move(group));
+        FConditionals.back().Active = FConditionals.back().BranchTaken = kept;
         return;
     }
     // #elif, #else and #endif belong to a group of the same file.
@@ -300,7 +309,10 @@ void TPreprocessor::Conditional(const TToken& Directive)
         group.Active = false;
         Lexer().SkipLine();
     } else {
-        group.Active = group.BranchTaken = Condition(Directive);
+        group.Active = false;
+        group.BranchTaken = true; // until the condition is known
+        const bool kept = Condition(Directive);
+        FConditionals.back().Active = FConditionals.back().BranchTaken = kept;
     }
 }
 

@@ -24,11 +24,13 @@ void TStringTableContents::Add(TStringEntry Entry)
 
 bool TStringTableContents::IsDefaultLanguage(const TLanguage& Language)
 {
+    if (Language.Unstated())
+        return true;
     if (!FDefaultLanguage) {
         FDefaultLanguage = std::make_unique<TLanguage>(Language);
         return true;
     }
-    return Language.Unstated() || FDefaultLanguage->Same(Language);
+    return FDefaultLanguage->Same(Language);
 }
 
 void TStringTableContents::AddInOtherLanguage(const TLanguage& Language, TStringEntry Entry)

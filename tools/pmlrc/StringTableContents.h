@@ -35,9 +35,10 @@ public:
     // expects.
     const std::map<std::uint16_t, TStringEntry>& Entries() const { return FEntries; }
 
-    // A module's table holds its default language: the language of the
-    // first STRINGTABLE read (stated or not); a table with no LANGUAGE
-    // statement in force belongs to it too. Returns whether Language is it.
+    // A module's table holds its default language: the first language a
+    // STRINGTABLE is read in; a table with no LANGUAGE statement in force
+    // belongs to it too, whatever the default turns out to be. Returns
+    // whether Language is it.
     bool IsDefaultLanguage(const TLanguage& Language);
 
     // The strings of tables in other languages are kept apart, a table per

@@ -26,19 +26,37 @@ bool IsMemoryOption(const TToken& Token)
 
 class TStringTableParser {
 public:
-    TStringTableParser(TPreprocessor& Script, TStringTableContents& Contents) : FScript(Script), FContents(Contents)
+    TStringTableParser(TPreprocessor& Script, TStringTableContents& Contents, TErrorLog& Log)
+        : FScript(Script), FContents(Contents), FLog(Log)
     {
     }
 
     void Run()
     {
-        std::vector<TToken> openBlocks;
         for (;;) {
+            try {
+                if (Statement())
+                    return;
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+            }
+        }
+    }
+
+private:
+    // Reads the next top-level token and what it begins; true at the end.
+    bool Statement()
+    {
+        std::vector<TToken>& openBlocks = FOpenBlocks;
+        {
             TToken token = Next();
             if (token.Kind == TTokenKind::EndOfFile) {
-                if (!openBlocks.empty())
-                    throw EScriptError(openBlocks.back().Where, "missing END of block");
-                return;
+                if (!openBlocks.empty()) {
+                    const TToken opened = openBlocks.back();
+                    openBlocks.clear();
+                    FLog.Add(EScriptError(opened.Where, "missing END of block"));
+                }
+                return true;
             }
             if (IsBlockStart(token)) {
                 openBlocks.push_back(std::move(token));
@@ -54,9 +72,9 @@ public:
                 FLanguage = ReadLanguage();
             }
         }
+        return false;
     }
 
-private:
     const TToken& Peek()
     {
         if (!FPeeked)
@@ -68,6 +86,7 @@ private:
     {
         TToken token = FPeeked ? std::move(*FPeeked) : FScript.Next();
         FPeeked.reset();
+        FLastWhere = token.Where;
         if (FRecording != nullptr)
             FRecording->push_back(token);
         return token;
@@ -92,6 +111,73 @@ private:
 
     void StringTable(const TToken& Keyword)
     {
+        try {
+            TableHead();
+        } catch (const EScriptError& error) {
+            FLog.Add(error);
+            SkipTable();
+            return;
+        }
+        for (;;) {
+            try {
+                const TToken& token = Peek();
+                if (IsBlockEnd(token)) {
+                    Next();
+                    return;
+                }
+                if (token.Kind == TTokenKind::EndOfFile)
+                    throw EScriptError(Keyword.Where, "missing END of STRINGTABLE");
+                Entry();
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+                if (SkipRestOfLine())
+                    return;
+            }
+        }
+    }
+
+    // After a fault in an entry: on to the next line, or the table's END.
+    // True at the end of the script.
+    bool SkipRestOfLine()
+    {
+        const TSourceLocation faulty = FLastWhere;
+        for (;;) {
+            try {
+                const TToken& token = Peek();
+                if (token.Kind == TTokenKind::EndOfFile)
+                    return true;
+                if (IsBlockEnd(token) || token.Where.File != faulty.File || token.Where.Line != faulty.Line)
+                    return false;
+                Next();
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+            }
+        }
+    }
+
+    // After a fault in a table's head: past its END (or the end of the
+    // script), so that its entries are not read as statements.
+    void SkipTable()
+    {
+        int depth = 0;
+        for (;;) {
+            try {
+                const TToken token = Next();
+                if (token.Kind == TTokenKind::EndOfFile)
+                    return;
+                if (IsBlockStart(token))
+                    ++depth;
+                else if (IsBlockEnd(token) && --depth <= 0)
+                    return;
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+            }
+        }
+    }
+
+    // Memory options and statements up to the table's BEGIN.
+    void TableHead()
+    {
         TLanguage language = FLanguage;
         for (;;) {
             const TToken& token = Peek();
@@ -113,16 +199,6 @@ private:
         }
         FInDefaultLanguage = FContents.IsDefaultLanguage(language);
         FTableLanguage = language;
-        for (;;) {
-            const TToken& token = Peek();
-            if (IsBlockEnd(token)) {
-                Next();
-                return;
-            }
-            if (token.Kind == TTokenKind::EndOfFile)
-                throw EScriptError(Keyword.Where, "missing END of STRINGTABLE");
-            Entry();
-        }
     }
 
     // identifier [,] "text" ["more text" ...]
@@ -136,8 +212,11 @@ private:
                 break;
             identifier.push_back(Next());
         }
-        if (identifier.empty())
-            throw EScriptError(Peek().Where, "expected a string identifier, found " + DescribeToken(Peek()));
+        if (identifier.empty()) {
+            // The token is the fault: it goes, with the rest of its line.
+            const TToken found = Next();
+            throw EScriptError(found.Where, "expected a string identifier, found " + DescribeToken(found));
+        }
         const TSourceLocation where = identifier.front().Where;
         const TExpressionValue value = EvaluateExpression(identifier, TExpressionDialect::StringIdentifier, where);
         if (value.TokensUsed < identifier.size())
@@ -213,6 +292,9 @@ private:
 
     TPreprocessor& FScript;
     TStringTableContents& FContents;
+    TErrorLog& FLog;
+    std::vector<TToken> FOpenBlocks; // of other resources
+    TSourceLocation FLastWhere;      // of the token Next handed out last
     std::optional<TToken> FPeeked;
     std::vector<TToken>* FRecording = nullptr; // takes the tokens Next hands out
     TLanguage FLanguage;                       // of the last LANGUAGE statement
@@ -222,9 +304,9 @@ private:
 
 } // namespace
 
-void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents)
+void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents, TErrorLog& Log)
 {
-    TStringTableParser(Script, Contents).Run();
+    TStringTableParser(Script, Contents, Log).Run();
 }
 
 } // namespace pmlrc
