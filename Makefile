@@ -23,7 +23,7 @@ DEMO_PACKAGES := build-essential g++ cmake ninja-build
 # Every Debian package the build, the tests and the benchmarks need.
 PACKAGES := $(DEMO_PACKAGES) clang lld pkg-config \
             libgtest-dev libgmock-dev googletest libbenchmark-dev \
-            libclang-rt-14-dev valgrind gettext \
+            libclang-rt-14-dev valgrind gettext libgettextpo-dev \
             qt6-base-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev \
             fpc locales
 
@@ -63,7 +63,7 @@ build: configure
 # Only what the demo needs: no tests, benchmarks or fuzz targets.
 demo: demo-deps
 	cmake -S . -B $(DEMO_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) \
-	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF
+	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF -DPML_BUILD_PHRASEMILL=OFF
 	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
 	$(DEMO_BUILD)/demo/pmldemo
 

@@ -31,6 +31,8 @@ const TCommandInfo Commands[] = {
      "  save FORM PROPS [--component NAME]      save the table into a properties file\n"
      "  load FORM PROPS [--component NAME]      merge a properties file into the table\n"
      "  convert IN OUT                          binary form file to text, or back\n"
+     "  po-export FORM PO [--component NAME]    write the table as a gettext PO file\n"
+     "  po-import FORM PO [--component NAME]    take translations from a PO file\n"
      "  help [COMMAND]                          this text, or a command's\n"
      "\n"
      "  --version                               the tool's version\n"
@@ -131,6 +133,24 @@ const TCommandInfo Commands[] = {
      "properties need not be known: values pass through as stored, except what\n"
      "the text cannot tell apart (an integer comes back in the smallest type\n"
      "that holds it, a string as a short or long byte string).\n"},
+    {TCommand::PoExport, "po-export", {"FORM", "PO"}, 2, true,
+     "Usage: phrasemill po-export FORM PO [--component NAME]\n"
+     "\n"
+     "Writes the translator's table as the gettext PO file PO, for translators'\n"
+     "tools (Poedit, Weblate, Lokalize): one entry per original in table order,\n"
+     "its translation as msgstr (empty when untranslated), the translator's name\n"
+     "and locale in the header (X-Phrasemill-Translator, X-Phrasemill-Locale,\n"
+     "Language where the locale has a code), the form's component path as the\n"
+     "reference comment. The charset is UTF-8 when every text is valid UTF-8,\n"
+     "else CP1252. PO is replaced atomically; FORM is not written.\n"},
+    {TCommand::PoImport, "po-import", {"FORM", "PO"}, 2, true,
+     "Usage: phrasemill po-import FORM PO [--component NAME]\n"
+     "\n"
+     "Gives each original of the translator's table the msgstr of its entry in\n"
+     "the PO file PO, when that is not empty and not fuzzy; then writes the table\n"
+     "back as translate does. Entries for texts the table does not hold, and\n"
+     "fuzzy ones, change nothing and are reported as warnings. Exit status 1,\n"
+     "and nothing written, when PO does not exist.\n"},
 };
 
 const TCommandInfo& InfoOf(TCommand Command)

@@ -2,6 +2,7 @@
 
 #include "FormDocument.h"
 #include "LiveTranslator.h"
+#include "PoFile.h"
 #include "SkippedLines.h"
 #include "TranslatorNodes.h"
 
@@ -12,10 +13,13 @@
 #include <rtl/SysUtils.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -190,6 +194,103 @@ int Convert(const TCommandLine& Line, std::ostream& Err)
     return ExitSuccess;
 }
 
+// The ISO 639 code of a locale's language, for the PO header; empty for
+// a language not in the list.
+std::string LanguageCode(int Locale)
+{
+    static const std::pair<int, const char*> codes[] = {
+        {0x04, "zh"}, {0x05, "cs"}, {0x06, "da"}, {0x07, "de"}, {0x08, "el"}, {0x09, "en"}, {0x0a, "es"},
+        {0x0b, "fi"}, {0x0c, "fr"}, {0x0e, "hu"}, {0x10, "it"}, {0x11, "ja"}, {0x12, "ko"}, {0x13, "nl"},
+        {0x14, "nb"}, {0x15, "pl"}, {0x16, "pt"}, {0x19, "ru"}, {0x1d, "sv"}, {0x1f, "tr"}, {0x22, "uk"},
+    };
+    if (Locale < 0)
+        return "";
+    for (const auto& [primary, code] : codes)
+        if ((Locale & 0x3ff) == primary)
+            return code;
+    return "";
+}
+
+bool IsUtf8(std::string_view Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > Text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(Text[i + k]) >> 6) != 2)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string PoExport(const TLiveTranslator& Live, const std::string& FormFile, const std::string& File,
+                     std::ostream& Err)
+{
+    const TPhrasemill& translator = Live.Translator();
+    TPoCatalog catalog;
+    catalog.Reference = Live.DisplayName();
+    bool utf8 = true;
+    for (const auto& [original, translation] : PairsOf(translator)) {
+        // The empty msgid is the header's.
+        if (original.empty()) {
+            Err << "phrasemill: warning: the empty original has no place in a PO file; skipped\n";
+            continue;
+        }
+        utf8 = utf8 && IsUtf8(original) && IsUtf8(translation);
+        catalog.Entries.push_back({original, translation, false});
+    }
+    char revised[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    std::strftime(revised, sizeof revised, "%Y-%m-%d %H:%M+0000", ::gmtime_r(&now, &utc));
+    // The fields msgfmt --check asks for; a translator's tool fills in
+    // who translated.
+    catalog.Header = {{"Project-Id-Version", rtl::ExtractFileName(FormFile)},
+                      {"PO-Revision-Date", revised},
+                      {"Last-Translator", ""},
+                      {"Language-Team", ""},
+                      {"MIME-Version", "1.0"},
+                      {"Content-Type", std::string("text/plain; charset=") + (utf8 ? "UTF-8" : "CP1252")},
+                      {"Content-Transfer-Encoding", "8bit"}};
+    if (const std::string code = LanguageCode(translator.Locale()); !code.empty())
+        catalog.Header.emplace_back("Language", code);
+    catalog.Header.emplace_back("X-Phrasemill-Translator", Live.DisplayName());
+    catalog.Header.emplace_back("X-Phrasemill-Locale", std::to_string(translator.Locale()));
+    const std::string text = PoFileText(catalog);
+    rtl::WriteFileAtomic(File, text);
+    const TTableCount count = CountOf(translator);
+    return "exported " + std::to_string(count.Originals) + " originals (" + std::to_string(count.Translated) +
+           " translated, locale " + std::to_string(translator.Locale()) + ") of " + Live.DisplayName() + " to " +
+           File;
+}
+
+std::string PoImport(const TLiveTranslator& Live, const std::string& File, std::ostream& Err)
+{
+    TPhrasemill& translator = Live.Translator();
+    const TPoCatalog catalog = ReadPoFile(File);
+    std::set<std::string> originals;
+    for (const auto& [original, translation] : PairsOf(translator))
+        originals.insert(original);
+    int translated = 0;
+    for (const TPoEntry& entry : catalog.Entries) {
+        if (!originals.contains(entry.Original)) {
+            Err << "phrasemill: " << File << ": warning: \"" << TPhrasemill::WriteString(entry.Original)
+                << "\" is no original of " << Live.DisplayName() << "; skipped\n";
+        } else if (entry.Fuzzy && !entry.Translation.empty()) {
+            Err << "phrasemill: " << File << ": warning: the translation of \""
+                << TPhrasemill::WriteString(entry.Original) << "\" is fuzzy; skipped\n";
+        } else if (!entry.Translation.empty()) {
+            translator.SetTranslation(entry.Original, entry.Translation);
+            ++translated;
+        }
+    }
+    return std::to_string(translated) + " of " + std::to_string(translator.ResStrings()->Count()) +
+           " originals translated from " + File;
+}
+
 } // namespace
 
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
@@ -235,6 +336,14 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
         });
     case TCommand::Convert:
         return Convert(Line, Err);
+    case TCommand::PoExport:
+        return WriteTableOut(Line, Err, [&](const TLiveTranslator& Live, const std::string& File) {
+            return PoExport(Live, Line.Operands[0], File, Err);
+        });
+    case TCommand::PoImport:
+        return ChangeTable(Line, Err, [&Err](const TLiveTranslator& Live, const std::string& File) {
+            return PoImport(Live, File, Err);
+        });
     case TCommand::Help:
         break;
     }
