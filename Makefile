@@ -2,6 +2,8 @@
 # Debian 12 machine (as root), then build and run.
 
 BUILD      ?= build
+# The demo builds apart: only the run time, the tools and the demo.
+DEMO_BUILD ?= build-demo
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 # Benchmarks build apart, optimized with -O3 (CMake's Release).
@@ -16,21 +18,24 @@ JOBS       ?= $(shell nproc)
 # CI builds with warnings as errors; so can anyone: make test WERROR=ON
 WERROR     ?= $(if $(CI),ON,OFF)
 
+# The Debian packages the demo needs: a compiler, CMake and Ninja.
+DEMO_PACKAGES := build-essential g++ cmake ninja-build
 # Every Debian package the build, the tests and the benchmarks need.
-PACKAGES := build-essential g++ clang lld cmake ninja-build pkg-config \
+PACKAGES := $(DEMO_PACKAGES) clang lld pkg-config \
             libgtest-dev libgmock-dev googletest libbenchmark-dev \
-            libclang-rt-14-dev valgrind gettext \
+            libclang-rt-14-dev valgrind gettext libgettextpo-dev \
             qt6-base-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev \
             fpc locales
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 
-.PHONY: all deps configure build demo test test-asan test-tsan fuzz bench clean
+.PHONY: all deps demo-deps configure build demo test test-asan test-tsan fuzz bench clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs whichever of the packages named in $(1) are missing.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -38,6 +43,13 @@ deps:
 	  if [ "$$(id -u)" != 0 ]; then echo "run as root to install:$$missing" >&2; exit 1; fi; \
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+demo-deps:
+	$(call install_missing,$(DEMO_PACKAGES))
 
 $(BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -48,8 +60,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	$(BUILD)/demo/pmldemo
+# Only what the demo needs: no tests, benchmarks or fuzz targets.
+demo: demo-deps
+	cmake -S . -B $(DEMO_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) \
+	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF -DPML_BUILD_PHRASEMILL=OFF
+	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
+	$(DEMO_BUILD)/demo/pmldemo
 
 # A clang build holds the fuzz runs too; they run once, in `make fuzz`.
 test: build
@@ -95,4 +111,4 @@ bench: deps
 	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

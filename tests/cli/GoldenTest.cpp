@@ -31,15 +31,10 @@ struct TGoldenRow {
     std::vector<TChangedFile> Changed;
 };
 
-const char* const RefusedPhrasemill2 =
-    "phrasemill: form.txt: MainForm.Phrasemill2 keeps its table in the properties file texts.txt; %s changes "
-    "only tables kept in the form, and only save writes properties files\n";
-
-std::string Refused(const char* Command)
+// The report of an import that names the dictionary's note line.
+std::string NoteSkipped(const char* Dictionary)
 {
-    std::string text = RefusedPhrasemill2;
-    text.replace(text.find("%s"), 2, Command);
-    return text;
+    return std::string("phrasemill: ") + Dictionary + ":1: warning: no TAB between original and translation; skipped\n";
 }
 
 const std::vector<TGoldenRow>& Rows()
@@ -51,17 +46,38 @@ const std::vector<TGoldenRow>& Rows()
         {"text", "list form.txt", 0, "list.out", "", {}},
         {"text", "show form.txt --component Phrasemill1", 0, "show-Phrasemill1.out", "", {}},
         {"text", "show form.txt --component=phrasemill2", 0, "show-Phrasemill2.out", "", {}},
-        {"text", "export form.txt de.dict --component Phrasemill1", 0, nullptr, "", {{"de.dict", "de.exported.dict"}}},
-        {"text", "export form.txt fr.dict --component Phrasemill2", 0, nullptr, "", {{"fr.dict", "fr.dict"}}},
-        {"text", "translate form.txt de.dict --component Phrasemill1", 0, nullptr, "",
+        {"text", "export form.txt de.dict --component Phrasemill1", 0, nullptr,
+         "phrasemill: exported 5 originals (4 translated, locale 7) of MainForm.Phrasemill1 to de.dict\n",
+         {{"de.dict", "de.exported.dict"}}},
+        {"text", "export form.txt fr.dict --component Phrasemill2", 0, nullptr,
+         "phrasemill: exported 3 originals (2 translated, locale 1036) of MainForm.Phrasemill2 to fr.dict\n",
+         {{"fr.dict", "fr.dict"}}},
+        {"text", "translate form.txt de.dict --component Phrasemill1", 0, nullptr,
+         NoteSkipped("de.dict") + "phrasemill: 3 of 5 originals translated from de.dict; form.txt written\n",
          {{"form.txt", "form.translated.txt"}}},
-        {"text", "translate form.txt same.dict --component Phrasemill1", 0, nullptr, "", {}},
-        {"text", "load form.txt texts.txt --component Phrasemill1", 0, nullptr, "", {{"form.txt", "form.loaded.txt"}}},
-        {"text", "save form.txt texts.txt --component Phrasemill1", 0, nullptr, "", {{"texts.txt", "texts.saved.txt"}}},
-        {"text", "save form.txt copy.txt --component Phrasemill2", 0, nullptr, "", {{"copy.txt", "copy.txt"}}},
-        {"text", "convert form.txt form.bin", 0, nullptr, "", {{"form.bin", "form.bin"}}},
-        {"text", "translate form.txt de.dict --component Phrasemill2", 2, nullptr, Refused("translate"), {}},
-        {"text", "load form.txt texts.txt --component Phrasemill2", 2, nullptr, Refused("load"), {}},
+        {"text", "translate form.txt same.dict --component Phrasemill1", 0, nullptr,
+         "phrasemill: 1 of 5 originals translated from same.dict; form.txt unchanged\n", {}},
+        {"text", "load form.txt texts.txt --component Phrasemill1", 0, nullptr,
+         "phrasemill: loaded texts.txt into MainForm.Phrasemill1: 7 originals, 5 translated (locale 7); form.txt "
+         "written\n",
+         {{"form.txt", "form.loaded.txt"}}},
+        {"text", "save form.txt texts.txt --component Phrasemill1", 0, nullptr,
+         "phrasemill: saved 5 originals (4 translated, locale 7) of MainForm.Phrasemill1 to texts.txt\n",
+         {{"texts.txt", "texts.saved.txt"}}},
+        {"text", "save form.txt copy.txt --component Phrasemill2", 0, nullptr,
+         "phrasemill: saved 3 originals (2 translated, locale 1036) of MainForm.Phrasemill2 to copy.txt\n",
+         {{"copy.txt", "copy.txt"}}},
+        {"text", "convert form.txt form.bin", 0, nullptr, "phrasemill: converted form.txt to binary in form.bin\n",
+         {{"form.bin", "form.bin"}}},
+        // Phrasemill2 keeps its table in texts.txt: the change goes there,
+        // the form stays.
+        {"text", "translate form.txt de.dict --component Phrasemill2", 0, nullptr,
+         NoteSkipped("de.dict") + "phrasemill: 2 of 3 originals translated from de.dict; texts.txt written\n",
+         {{"texts.txt", "texts.translated-Phrasemill2.txt"}}},
+        {"text", "load form.txt texts.txt --component Phrasemill2", 0, nullptr,
+         "phrasemill: loaded texts.txt into MainForm.Phrasemill2: 3 originals, 2 translated (locale 1036); texts.txt "
+         "unchanged\n",
+         {}},
         {"text", "translate form.txt missing.dict --component Phrasemill1", 1, nullptr,
          "phrasemill: missing.dict: no such file; form.txt not written\n", {}},
         {"text", "load form.txt missing.txt --component Phrasemill1", 1, nullptr,
@@ -71,16 +87,26 @@ const std::vector<TGoldenRow>& Rows()
         // translator, so --component may be left out.
         {"binary", "list form.bin", 0, "list.out", "", {}},
         {"binary", "show form.bin", 0, "show.out", "", {}},
-        {"binary", "translate form.bin de.dict", 0, nullptr, "", {{"form.bin", "form.translated.bin"}}},
-        {"binary", "translate form.bin same.dict", 0, nullptr, "", {}},
-        {"binary", "save form.bin texts.txt", 0, nullptr, "", {{"texts.txt", "texts.txt"}}},
-        {"binary", "convert form.bin form.txt", 0, nullptr, "", {{"form.txt", "form.txt"}}},
+        {"binary", "translate form.bin de.dict", 0, nullptr,
+         "phrasemill: 2 of 4 originals translated from de.dict; form.bin written\n",
+         {{"form.bin", "form.translated.bin"}}},
+        {"binary", "translate form.bin same.dict", 0, nullptr,
+         "phrasemill: 1 of 4 originals translated from same.dict; form.bin unchanged\n", {}},
+        {"binary", "save form.bin texts.txt", 0, nullptr,
+         "phrasemill: saved 4 originals (3 translated, locale 7) of TDataForm.Phrasemill1 to texts.txt\n",
+         {{"texts.txt", "texts.txt"}}},
+        {"binary", "convert form.bin form.txt", 0, nullptr, "phrasemill: converted form.bin to text in form.txt\n",
+         {{"form.txt", "form.txt"}}},
         // crlf: the standard layout; the translator is the last component of
         // an inline frame, and its new texts are long enough to be split.
-        {"crlf", "translate form.txt de.dict", 0, nullptr, "", {{"form.txt", "form.translated.txt"}}},
+        {"crlf", "translate form.txt de.dict", 0, nullptr,
+         "phrasemill: 2 of 2 originals translated from de.dict; form.txt written\n",
+         {{"form.txt", "form.translated.txt"}}},
         // shared-lines: the translator shares its lines with other elements,
         // so the form is written whole, keeping its LF line ends.
-        {"shared-lines", "translate form.txt de.dict", 0, nullptr, "", {{"form.txt", "form.translated.txt"}}},
+        {"shared-lines", "translate form.txt de.dict", 0, nullptr,
+         "phrasemill: 1 of 1 originals translated from de.dict; form.txt written\n",
+         {{"form.txt", "form.translated.txt"}}},
     };
     return rows;
 }

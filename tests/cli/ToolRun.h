@@ -107,14 +107,18 @@ public:
 
     // Where the tool runs; nothing else is in it but what the test puts there.
     fs::path Dir() const { return FRoot / "work"; }
+    // The folder that holds Dir and the tool's output files.
+    const fs::path& Root() const { return FRoot; }
 
-    // Runs the tool in Dir with Arguments as the shell reads them.
-    TRun Run(const std::string& Arguments) const
+    // Runs the tool in Dir with Arguments as the shell reads them; Wrapper,
+    // when given, is the command that runs the tool (setpriv ... for
+    // another user).
+    TRun Run(const std::string& Arguments, const std::string& Wrapper = "") const
     {
         const fs::path out = FRoot / "stdout";
         const fs::path err = FRoot / "stderr";
-        const std::string command = "cd '" + Dir().string() + "' && '" PHRASEMILL_PATH "' " + Arguments + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = "cd '" + Dir().string() + "' && " + Wrapper + " '" PHRASEMILL_PATH "' " +
+                                    Arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         TRun run;
         run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

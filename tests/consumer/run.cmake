@@ -1,13 +1,30 @@
 # Installs the Phrasemill build tree into a scratch prefix, builds the
 # consumer project against it with find_package, and checks its output.
+# The installed tools run from the prefix too, with no library path set:
+# they find the installed run time by their own run path.
 # Variables: BUILD_DIR (the Phrasemill build tree), SOURCE_DIR (this folder),
-# WORK_DIR (scratch space), GENERATOR, CXX_COMPILER.
+# WORK_DIR (scratch space), GENERATOR, CXX_COMPILER, FORM (a form file with
+# one translator, GermanMenu).
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(rc)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
+set(prefix "${WORK_DIR}/prefix")
+unset(ENV{LD_LIBRARY_PATH})
+execute_process(COMMAND "${prefix}/bin/pmlrc" "${SOURCE_DIR}/hello.rc"
+                        --source "${WORK_DIR}/tool_res.cpp" --header "${WORK_DIR}/tool_res.h"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc OR NOT EXISTS "${WORK_DIR}/tool_res.h")
+  message(FATAL_ERROR "installed pmlrc failed: ${rc}\n${err}")
+endif()
+execute_process(COMMAND "${prefix}/bin/phrasemill" list "${FORM}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc OR NOT out MATCHES "^GermanMenu\t1031\t")
+  message(FATAL_ERROR "installed phrasemill failed: ${rc}\n${out}${err}")
+endif()
+
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
                         "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
                 RESULT_VARIABLE rc)

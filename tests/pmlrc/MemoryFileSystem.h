@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 class TMemoryFileSystem final : public pmlrc::TFileSystem {
 public:
@@ -22,5 +23,16 @@ public:
         if (found == Files.end())
             return std::nullopt;
         return found->second;
+    }
+
+    // The files and folders just below Directory ("" for the top).
+    std::vector<std::string> List(const std::string& Directory) override
+    {
+        const std::string prefix = Directory.empty() ? "" : Directory.ends_with('/') ? Directory : Directory + "/";
+        std::set<std::string> names;
+        for (const auto& [path, bytes] : Files)
+            if (path.starts_with(prefix) && path.size() > prefix.size())
+                names.insert(path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size()));
+        return {names.begin(), names.end()};
     }
 };

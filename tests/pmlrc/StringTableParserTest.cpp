@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -408,7 +409,8 @@ const TBadScript BadScripts[] = {
      "main.rc:2: missing END of block"},
 
     // ---- lexer ----
-    {"unterminated string", "STRINGTABLE BEGIN\n1 \"abc\n\"\nEND", "main.rc:2: unterminated string"},
+    {"unterminated string, and the quote on the next line opens another",
+     "STRINGTABLE BEGIN\n1 \"abc\n\"\nEND", "main.rc:2: unterminated string\nmain.rc:3: unterminated string"},
     {"unterminated string at the end", "STRINGTABLE BEGIN\n1 \"abc", "main.rc:2: unterminated string"},
     {"unterminated string in a macro", "#define TEXT \"abc\n", "main.rc:1: unterminated string"},
     {"unterminated comment", "STRINGTABLE\n/* BEGIN\n1 \"x\" END\n", "main.rc:2: unterminated comment"},
@@ -442,6 +444,81 @@ TEST(StringTableParserTest, ReportsTheFirstFaultWithFileAndLine)
         SCOPED_TRACE(row.Title);
         EXPECT_EQ(ErrorOf({{"main.rc", row.Script}}), row.Error) << "script:\n" << row.Script;
     }
+}
+
+// A run reports every fault, each once, and goes on after each where a
+// user would: at the next line of a table, after a table whose head is
+// faulty, after a directive.
+TEST(StringTableParserTest, ReportsEveryFaultInOneRun)
+{
+    const struct {
+        const char* Title;
+        std::vector<std::pair<std::string, std::string>> Scripts;
+        const char* Errors;
+    } rows[] = {
+        {"faults on several lines of a table",
+         {{"main.rc", "STRINGTABLE\nBEGIN\n    IDS_NOPE \"a\"\n    2 \"b\"\n    70000 \"c\"\n    4\n    5 \"e\"\n"
+                      "    , \"f\"\n    2 \"dup\"\nEND\n"}},
+         "main.rc:3: undefined string identifier IDS_NOPE\n"
+         "main.rc:5: string identifier 70000 is out of range 0..65535\n"
+         "main.rc:7: expected a string after the string identifier, found '5'\n"
+         "main.rc:8: expected a string identifier, found ','\n"
+         "main.rc:9: duplicate string identifier 2 (first at main.rc:4)"},
+        {"a table without BEGIN is passed over to its END; the next table is read",
+         {{"main.rc", "STRINGTABLE\n    1 \"a\"\nEND\nSTRINGTABLE BEGIN\n    IDS_NOPE \"b\"\nEND\n"}},
+         "main.rc:2: expected BEGIN after STRINGTABLE, found '1'\n"
+         "main.rc:5: undefined string identifier IDS_NOPE"},
+        {"faulty directives, each once",
+         {{"main.rc", "#if\n#endif\n#include \"missing.h\"\n#ifdef\n#else\n#endif\n#error stop\n"
+                      "STRINGTABLE BEGIN 1 \"a\" END\n"}},
+         "main.rc:1: missing expression\n"
+         "main.rc:3: cannot open include file \"missing.h\": No such file or directory\n"
+         "main.rc:4: #ifdef needs a macro name\n"
+         "main.rc:7: #error stop"},
+        {"every script of the run",
+         {{"a.rc", "STRINGTABLE BEGIN\n IDS_A \"a\" END"}, {"missing.rc", ""}, {"b.rc", "STRINGTABLE BEGIN\n IDS_B \"b\" END"}},
+         "a.rc:2: undefined string identifier IDS_A\n"
+         "b.rc:2: undefined string identifier IDS_B"},
+        {"an #if left open in an included file, reported at the end of that file",
+         {{"main.rc", "#include \"open_if.h\"\nSTRINGTABLE BEGIN\n IDS_NOPE \"x\" END"}},
+         "open_if.h:1: unterminated #if\nmain.rc:3: undefined string identifier IDS_NOPE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Title);
+        auto scripts = row.Scripts;
+        std::erase_if(scripts, [](const auto& Script) { return Script.first == "missing.rc"; });
+        if (scripts.size() != row.Scripts.size()) {
+            // A script that is not there: named, and the others still read.
+            TMemoryFileSystem files = Headers();
+            for (const auto& [name, text] : scripts)
+                files.Files[name] = text;
+            std::vector<std::string> filesRead;
+            try {
+                pmlrc::ReadStringTables(OptionsFor({"a.rc", "missing.rc", "b.rc"}), files, filesRead);
+                ADD_FAILURE() << "no error";
+            } catch (const pmlrc::EScriptError& error) {
+                EXPECT_EQ(std::string(error.what()), "a.rc:2: undefined string identifier IDS_A\n"
+                                        "missing.rc: cannot open file: No such file or directory\n"
+                                        "b.rc:2: undefined string identifier IDS_B");
+            }
+            continue;
+        }
+        EXPECT_EQ(ErrorOf(row.Scripts), row.Errors);
+    }
+}
+
+TEST(StringTableParserTest, StopsAfterTwentyFaults)
+{
+    std::string script = "STRINGTABLE\nBEGIN\n";
+    for (int i = 0; i < 30; ++i)
+        script += "    IDS_NOPE" + std::to_string(i) + " \"x\"\n";
+    script += "END\n";
+    const std::string errors = ErrorOf({{"main.rc", script}});
+    const std::size_t lines = static_cast<std::size_t>(std::count(errors.begin(), errors.end(), '\n')) + 1;
+    EXPECT_EQ(lines, pmlrc::TErrorLog::MaxErrors + 1) << errors;
+    EXPECT_TRUE(errors.starts_with("main.rc:3: undefined string identifier IDS_NOPE0\n")) << errors;
+    EXPECT_TRUE(errors.ends_with("main.rc:22: undefined string identifier IDS_NOPE19\npmlrc: 20 faults; stopping"))
+        << errors;
 }
 
 TEST(StringTableParserTest, ScriptsShareOneTable)

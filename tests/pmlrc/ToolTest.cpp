@@ -97,6 +97,9 @@ TEST_F(ToolTest, RejectsWrongCommandLinesWithStatus2)
         {"--sourcefile=s.cpp a.rc --header h.h", "pmlrc: unknown option --sourcefile=s.cpp\n"},
         {"-D 1X a.rc --source s.cpp --header h.h", "pmlrc: -D 1X does not name a macro\n"},
         {"-D=2 a.rc --source s.cpp --header h.h", "pmlrc: -D =2 does not name a macro\n"},
+        {"a.rc --dictionary 1031", "pmlrc: option --dictionary needs a locale number and a file\n"},
+        {"a.rc --dictionary de de.txt", "pmlrc: --dictionary de: the locale is a number such as 1031\n"},
+        {"a.rc --dictionary 1031 de.txt --source s.cpp", "pmlrc: --header is missing\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Arguments);

@@ -31,11 +31,21 @@ const TCommandInfo Commands[] = {
      "  save FORM PROPS [--component NAME]      save the table into a properties file\n"
      "  load FORM PROPS [--component NAME]      merge a properties file into the table\n"
      "  convert IN OUT                          binary form file to text, or back\n"
+     "  po-export FORM PO [--component NAME]    write the table as a gettext PO file\n"
+     "  po-import FORM PO [--component NAME]    take translations from a PO file\n"
      "  help [COMMAND]                          this text, or a command's\n"
+     "\n"
+     "  --version                               the tool's version\n"
      "\n"
      "--component NAME picks the translator (names compare without case); it may\n"
      "be left out when the form holds exactly one. 'phrasemill help COMMAND' or\n"
      "'phrasemill COMMAND --help' tells more about a command.\n"
+     "\n"
+     "export, translate, save, load and convert say on standard error what they\n"
+     "did ('12 of 40 originals translated from de.dict; form.txt written');\n"
+     "--quiet (-q) leaves that out. Lines of a dictionary or properties file that\n"
+     "an import skips are reported as warnings (FILE:LINE: warning: ...), with\n"
+     "--quiet too; they do not change the exit status.\n"
      "\n"
      "The table of a translator is the one the application sees when it loads\n"
      "FORM: the table the form keeps and, when the translator's FileName is set,\n"
@@ -44,18 +54,18 @@ const TCommandInfo Commands[] = {
      "program that loads the form looks for it. The owner of the properties-file\n"
      "lines is the form's root component.\n"
      "\n"
-     "Only 'save' writes properties files, and only the one its command line\n"
-     "names. 'translate' and 'load' write FORM back in its kind (text stays text,\n"
-     "binary stays binary), replacing it atomically; only the translator's lines\n"
-     "(text, in the line ends the file had) or bytes (binary) change, and FORM\n"
-     "is left alone when the translator does not change. They work on\n"
-     "translators that keep their table in the form: a translator whose FileName\n"
-     "is set keeps it in that properties file, so they refuse it.\n"
+     "'translate' and 'load' write the changed table back where the application\n"
+     "reads it from. A table kept in the form: FORM is written back in its kind\n"
+     "(text stays text, binary stays binary), replacing it atomically; only the\n"
+     "translator's lines (text, in the line ends the file had) or bytes (binary)\n"
+     "change. A translator whose FileName is set: the table is saved into that\n"
+     "properties file, as 'save' would (other owners' and locales' lines stay),\n"
+     "and FORM is not written. Nothing is written when the table does not change.\n"
      "\n"
-     "Exit status: 0 on success; 1 when the dictionary or properties file to read\n"
-     "does not exist (nothing is written); 2 for a wrong command line, input that\n"
-     "cannot be read or is not what it should be, or a file that cannot be\n"
-     "written. Messages go to standard error and name the file and the line\n"
+     "Exit status: 0 on success; 1 when the dictionary or properties file that\n"
+     "'translate' or 'load' reads does not exist (nothing is written); 2 for a\n"
+     "wrong command line, a form file that does not exist, input that cannot be\n"
+     "read or is not what it should be, or a file that cannot be written. Messages go to standard error and name the file and the line\n"
      "(text) or the offset (binary).\n"},
     {TCommand::List, "list", {"FORM", nullptr}, 1, false,
      "Usage: phrasemill list FORM\n"
@@ -94,8 +104,8 @@ const TCommandInfo Commands[] = {
      "keep theirs, and none is added), then writes FORM back. Exit status 1,\n"
      "and nothing written, when DICT does not exist.\n"
      "\n"
-     "Refused (exit status 2) for a translator whose FileName is set: its table\n"
-     "lives in that properties file, and only 'save' writes properties files.\n"},
+     "For a translator whose FileName is set, the table is saved into that\n"
+     "properties file instead and FORM is not written.\n"},
     {TCommand::Save, "save", {"FORM", "PROPS"}, 2, true,
      "Usage: phrasemill save FORM PROPS [--component NAME]\n"
      "\n"
@@ -112,8 +122,8 @@ const TCommandInfo Commands[] = {
      "of the translator's locale; then writes FORM back. Exit status 1, and\n"
      "nothing written, when PROPS does not exist.\n"
      "\n"
-     "Refused (exit status 2) for a translator whose FileName is set: its table\n"
-     "lives in that properties file, and only 'save' writes properties files.\n"},
+     "For a translator whose FileName is set, the table is saved into that\n"
+     "properties file instead and FORM is not written.\n"},
     {TCommand::Convert, "convert", {"IN", "OUT"}, 2, false,
      "Usage: phrasemill convert IN OUT\n"
      "\n"
@@ -123,6 +133,24 @@ const TCommandInfo Commands[] = {
      "properties need not be known: values pass through as stored, except what\n"
      "the text cannot tell apart (an integer comes back in the smallest type\n"
      "that holds it, a string as a short or long byte string).\n"},
+    {TCommand::PoExport, "po-export", {"FORM", "PO"}, 2, true,
+     "Usage: phrasemill po-export FORM PO [--component NAME]\n"
+     "\n"
+     "Writes the translator's table as the gettext PO file PO, for translators'\n"
+     "tools (Poedit, Weblate, Lokalize): one entry per original in table order,\n"
+     "its translation as msgstr (empty when untranslated), the translator's name\n"
+     "and locale in the header (X-Phrasemill-Translator, X-Phrasemill-Locale,\n"
+     "Language where the locale has a code), the form's component path as the\n"
+     "reference comment. The charset is UTF-8 when every text is valid UTF-8,\n"
+     "else CP1252. PO is replaced atomically; FORM is not written.\n"},
+    {TCommand::PoImport, "po-import", {"FORM", "PO"}, 2, true,
+     "Usage: phrasemill po-import FORM PO [--component NAME]\n"
+     "\n"
+     "Gives each original of the translator's table the msgstr of its entry in\n"
+     "the PO file PO, when that is not empty and not fuzzy; then writes the table\n"
+     "back as translate does. Entries for texts the table does not hold, and\n"
+     "fuzzy ones, change nothing and are reported as warnings. Exit status 1,\n"
+     "and nothing written, when PO does not exist.\n"},
 };
 
 const TCommandInfo& InfoOf(TCommand Command)
@@ -165,6 +193,13 @@ TCommandLine ParseCommandLine(std::span<const std::string> Arguments)
         throw EUsageError("no command given", TCommand::Help);
     if (IsHelpOption(Arguments[0]))
         return ParseHelp(Arguments.subspan(1));
+    if (Arguments[0] == "--version") {
+        if (Arguments.size() > 1)
+            throw EUsageError("--version: unexpected operand '" + Arguments[1] + "'", TCommand::Help);
+        TCommandLine line;
+        line.WantsVersion = true;
+        return line;
+    }
     const TCommandInfo* info = FindCommand(Arguments[0]);
     if (info == nullptr)
         throw EUsageError("unknown command '" + Arguments[0] + "'", TCommand::Help);
@@ -188,6 +223,8 @@ TCommandLine ParseCommandLine(std::span<const std::string> Arguments)
             line.Operands.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
+        } else if (argument == "--quiet" || argument == "-q") {
+            line.Quiet = true;
         } else if (argument == "--component" || argument.starts_with("--component=")) {
             if (!info->TakesComponent)
                 throw EUsageError(name + " takes no --component", info->Command);

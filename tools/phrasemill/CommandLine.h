@@ -9,7 +9,7 @@
 
 namespace phrasemill {
 
-enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert };
+enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert, PoExport, PoImport };
 
 struct TCommandLine {
     TCommand Command = TCommand::Help;
@@ -17,6 +17,10 @@ struct TCommandLine {
     TCommand HelpTopic = TCommand::Help;
     // For the other commands: --help was given with them.
     bool WantsHelp = false;
+    // phrasemill --version, alone.
+    bool WantsVersion = false;
+    // --quiet: no report of what was done (warnings and errors still come).
+    bool Quiet = false;
     std::vector<std::string> Operands;
     std::optional<std::string> Component;
 };

@@ -15,16 +15,11 @@ constexpr int ExitNoFileToRead = 1;
 // cannot be written.
 constexpr int ExitFailure = 2;
 
-// An operation the tool refuses for the translator it was asked to change.
-class ERefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Runs Line's command (any but Help), printing its results on Out and the
-// note of a missing file to read on Err. Returns ExitSuccess or
+// Runs Line's command (any but Help), printing its results on Out; on Err
+// what it did (unless Line.Quiet), the lines of its input it skipped, and
+// the note of a missing file to read. Returns ExitSuccess or
 // ExitNoFileToRead; throws for anything else (rtl::Exception for files and
-// forms, ENoSuchTranslator, ERefused).
+// forms, ENoSuchTranslator).
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
 
 } // namespace phrasemill

@@ -47,12 +47,12 @@ TLiveTranslator::TLiveTranslator(const rtl::TFormObject& Root, const rtl::TFormO
     // The application merges the file while it reads ResStrings, so a form
     // without that property gets nothing from the file.
     const std::string& fileName = FTranslator->FileName();
-    if (fileName.empty() || Node.FindProperty("ResStrings") == nullptr)
+    if (fileName.empty())
         return;
-    const std::string path =
+    FPropertiesPath =
         fileName.find(rtl::PathDelim) != std::string::npos ? fileName : FTranslator->GetAppDir() + fileName;
-    if (rtl::FileExists(path))
-        FTranslator->LoadFrom(path);
+    if (Node.FindProperty("ResStrings") != nullptr)
+        FMergedPropertiesFile = FTranslator->LoadFrom(FPropertiesPath);
 }
 
 std::string TLiveTranslator::DisplayName() const

@@ -43,6 +43,13 @@ public:
     // "MainForm.Phrasemill1", for messages.
     std::string DisplayName() const;
 
+    // Where the application finds the properties file FileName names: as
+    // it stands when it has a directory, else beside the form. Empty when
+    // FileName is.
+    const std::string& PropertiesPath() const { return FPropertiesPath; }
+    // The properties file was merged into the table while reading Node.
+    bool MergedPropertiesFile() const { return FMergedPropertiesFile; }
+
     // Node with the translator's properties as they now are; its header,
     // children and the properties the translator does not know are kept.
     // Only for a translator whose FileName is empty: writing one with a
@@ -53,6 +60,8 @@ private:
     TDesignHost FHost;
     TStandInRoot FRoot;
     Pml::TPhrasemill* FTranslator; // owned by FRoot
+    std::string FPropertiesPath;
+    bool FMergedPropertiesFile = false;
 };
 
 } // namespace phrasemill

@@ -22,6 +22,10 @@ int main(int argc, char** argv)
         std::cerr << "phrasemill: " << error.what() << "\nTry 'phrasemill " << topic << "'.\n";
         return ExitFailure;
     }
+    if (line.WantsVersion) {
+        std::cout << "phrasemill " PHRASEMILL_VERSION "\n";
+        return ExitSuccess;
+    }
     if (line.Command == TCommand::Help || line.WantsHelp) {
         std::cout << HelpText(line.Command == TCommand::Help ? line.HelpTopic : line.Command);
         return ExitSuccess;
@@ -31,7 +35,7 @@ int main(int argc, char** argv)
         std::cout.flush();
         return std::cout ? status : ExitFailure;
     } catch (const std::exception& error) {
-        // rtl::Exception (files, forms), ENoSuchTranslator, ERefused, and
+        // rtl::Exception (files, forms), ENoSuchTranslator, and
         // whatever the system throws.
         std::cerr << "phrasemill: " << error.what() << "\n";
     }

@@ -5,6 +5,7 @@ namespace pmlrc {
 const char* const UsageText =
     "Usage: pmlrc [-I dir]... [-D NAME[=value]]... script.rc [more.rc...]\n"
     "             --source OUT.cpp --header OUT.h [--depfile OUT.d]\n"
+    "             [--dictionary LOCALE OUT.txt]\n"
     "\n"
     "Compiles the STRINGTABLE blocks of Windows resource scripts into one string\n"
     "table for a module: OUT.cpp defines the table and registers the module with\n"
@@ -19,7 +20,19 @@ const char* const UsageText =
     "  --source F    write the table's C++ source to F\n"
     "  --header F    write the header of ResStr_ records to F\n"
     "  --depfile F   write a Makefile-style list of every file read to F\n"
+    "  --dictionary LOCALE F\n"
+    "                write the strings of the tables in language LOCALE (the\n"
+    "                locale number: LANGUAGE LANG_GERMAN, SUBLANG_GERMAN is 1031)\n"
+    "                to F as a dictionary, each keyed by the default language's\n"
+    "                text of the same identifier; --source and --header may then\n"
+    "                be left out\n"
     "  --help        print this text\n"
+    "\n"
+    "The module's table holds the default language: that of the first\n"
+    "STRINGTABLE read; tables in other languages (LANGUAGE statements) are\n"
+    "kept apart for --dictionary. Include names are Windows names: backslashes\n"
+    "separate directories, and a name that matches no file exactly takes the\n"
+    "one file of its directory that matches it without regard to case.\n"
     "\n"
     "Outputs are replaced only when every script compiles. Exit status: 0 on\n"
     "success, 1 for a fault in a script (reported as file:line: message), 2 for\n"
@@ -75,6 +88,14 @@ TOptions ParseCommandLine(std::span<const std::string> Arguments)
             options.HeaderPath = valueOf("--header");
         } else if (is("--depfile")) {
             options.DependencyPath = valueOf("--depfile");
+        } else if (argument == "--dictionary") {
+            if (i + 2 >= Arguments.size())
+                throw EUsageError("option --dictionary needs a locale number and a file");
+            const std::string& locale = Arguments[++i];
+            if (locale.empty() || locale.size() > 5 || locale.find_first_not_of("0123456789") != std::string::npos)
+                throw EUsageError("--dictionary " + locale + ": the locale is a number such as 1031");
+            options.DictionaryLocale = std::stoi(locale);
+            options.DictionaryPath = Arguments[++i];
         } else if (argument.starts_with("-")) {
             throw EUsageError("unknown option " + argument);
         } else {
@@ -85,9 +106,10 @@ TOptions ParseCommandLine(std::span<const std::string> Arguments)
         return options;
     if (options.Scripts.empty())
         throw EUsageError("no script given");
-    if (options.SourcePath.empty())
+    const bool tableOutput = !options.SourcePath.empty() || !options.HeaderPath.empty() || !options.DictionaryLocale;
+    if (tableOutput && options.SourcePath.empty())
         throw EUsageError("--source is missing");
-    if (options.HeaderPath.empty())
+    if (tableOutput && options.HeaderPath.empty())
         throw EUsageError("--header is missing");
     return options;
 }

@@ -1,6 +1,7 @@
 // The command line of pmlrc.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,9 @@ struct TOptions {
     std::string SourcePath;
     std::string HeaderPath;
     std::string DependencyPath; // empty: no depfile
+    // --dictionary LOCALE FILE: the strings of that language as a dictionary.
+    std::optional<int> DictionaryLocale;
+    std::string DictionaryPath;
     bool Help = false;
 };
 
@@ -27,7 +31,8 @@ public:
 
 // Arguments without the program name. Throws EUsageError for an unknown
 // option, an option without its value, a -D that names no macro, or a line
-// without scripts, --source or --header (unless it asks for --help).
+// without scripts, or without --source and --header (both may be left out
+// with --dictionary; unless it asks for --help).
 TOptions ParseCommandLine(std::span<const std::string> Arguments);
 
 // What --help prints.

@@ -97,11 +97,14 @@ void TPreprocessor::PushFile(const std::string& Path, std::string Bytes)
 void TPreprocessor::CloseFile()
 {
     const std::size_t depth = FOpenFiles.back().ConditionalDepth;
+    FOpenFiles.pop_back();
     if (FConditionals.size() > depth) {
-        const TToken& opened = FConditionals[depth].Directive;
+        // The file is closed all the same, so that reading can go on after
+        // the fault is reported.
+        const TToken opened = FConditionals[depth].Directive;
+        FConditionals.resize(depth);
         throw EScriptError(opened.Where, "unterminated #" + opened.Text);
     }
-    FOpenFiles.pop_back();
 }
 
 TToken TPreprocessor::Next()
@@ -116,9 +119,9 @@ TToken TPreprocessor::Next()
             return FEndOfFile;
         TToken token = Lexer().Next();
         if (token.Kind == TTokenKind::EndOfFile) {
+            if (FOpenFiles.size() == 1)
+                FEndOfFile = token;
             CloseFile();
-            if (FOpenFiles.empty())
-                FEndOfFile = std::move(token);
             continue;
         }
         if (token.LineStart && token.IsPunctuator("#")) {
@@ -268,16 +271,22 @@ void TPreprocessor::Conditional(const TToken& Directive)
 {
     const std::string& name = Directive.Text;
     if (name == "if" || name == "ifdef" || name == "ifndef") {
-        TConditional group{Directive, false, true, false};
-        if (!Active()) {
+        // The group stands skipped whole until its condition is known, so a
+        // faulty condition is reported once and its #endif still matches.
+        const bool outerActive = Active();
+        FConditionals.push_back(TConditional{Directive, false, true, false});
+        bool kept = false;
+        if (!outerActive) {
             Lexer().SkipLine(); // a group inside a skipped one is skipped whole
-        } else if (name == "if") {
-            group.Active = group.BranchTaken = Condition(Directive);
+            return;
+        }
+        if (name == "if") {
+            kept = Condition(Directive);
         } else {
-            group.Active = group.BranchTaken = FMacros.contains(MacroNameOf(Directive).Text) == (name == "ifdef");
+            kept = FMacros.contains(MacroNameOf(Directive).Text) == (name == "ifdef");
             Lexer().SkipLine();
         }
-        FConditionals.push_back(std::move(group));
+        FConditionals.back().Active = FConditionals.back().BranchTaken = kept;
         return;
     }
     // #elif, #else and #endif belong to a group of the same file.
@@ -300,7 +309,10 @@ void TPreprocessor::Conditional(const TToken& Directive)
         group.Active = false;
         Lexer().SkipLine();
     } else {
-        group.Active = group.BranchTaken = Condition(Directive);
+        group.Active = false;
+        group.BranchTaken = true; // until the condition is known
+        const bool kept = Condition(Directive);
+        FConditionals.back().Active = FConditionals.back().BranchTaken = kept;
     }
 }
 
@@ -329,31 +341,95 @@ void TPreprocessor::IncludeDirective(const TToken& Directive)
 
     std::string name = header->Name;
     std::replace(name.begin(), name.end(), '\\', '/');
-    std::vector<std::string> candidates;
-    if (!header->Angled || name.starts_with('/'))
-        candidates.push_back(JoinPath(ParentDirectory(Lexer().FileName()), name));
-    if (!name.starts_with('/'))
-        for (const std::string& directory : FIncludeDirectories)
-            candidates.push_back(JoinPath(directory, name));
+    // The directories to look in, in order; an absolute name stands alone.
+    std::vector<std::string> directories;
+    const std::string here = ParentDirectory(Lexer().FileName());
+    if (name.starts_with('/')) {
+        directories.push_back("");
+    } else {
+        if (!header->Angled)
+            directories.push_back(here);
+        directories.insert(directories.end(), FIncludeDirectories.begin(), FIncludeDirectories.end());
+        if (header->Angled) {
+            directories.push_back(here);
+            const std::string scriptDirectory = ParentDirectory(FOpenFiles.front().Lexer->FileName());
+            if (scriptDirectory != here)
+                directories.push_back(scriptDirectory);
+        }
+    }
 
     const std::string quoted = "\"" + header->Name + "\"";
-    for (const std::string& path : candidates) {
-        if (FOnceFiles.contains(NormalPath(path)))
+    for (const std::string& directory : directories) {
+        std::optional<std::string> path = JoinPath(directory, name);
+        if (FOnceFiles.contains(NormalPath(*path)))
             return;
         std::optional<std::string> bytes;
         try {
-            bytes = FFiles.Read(path);
+            bytes = FFiles.Read(*path);
+            if (!bytes) {
+                path = FindCaseBlind(directory, name, Directive, quoted);
+                if (path && FOnceFiles.contains(NormalPath(*path)))
+                    return;
+                if (path)
+                    bytes = FFiles.Read(*path);
+            }
         } catch (const std::system_error& error) {
             throw EScriptError(Directive.Where, "cannot open include file " + quoted + ": " + error.code().message());
         }
         if (bytes) {
-            PushFile(path, std::move(*bytes));
+            PushFile(*path, std::move(*bytes));
             return;
         }
     }
     if (header->Angled || IsWindowsSystemFile(name))
         return;
     throw EScriptError(Directive.Where, "cannot open include file " + quoted + ": " + NoSuchFile());
+}
+
+// Name below Directory, each of its parts matched without regard to case
+// where no entry matches exactly; nothing when a part matches no entry.
+// Throws EScriptError when a part matches several entries and none exactly.
+std::optional<std::string> TPreprocessor::FindCaseBlind(const std::string& Directory, const std::string& Name,
+                                                        const TToken& Directive, const std::string& Quoted)
+{
+    auto lower = [](std::string Text) {
+        std::transform(Text.begin(), Text.end(), Text.begin(),
+                       [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; });
+        return Text;
+    };
+    std::string path = Name.starts_with('/') ? "/" : Directory;
+    std::size_t start = 0;
+    while (start <= Name.size()) {
+        const std::size_t slash = std::min(Name.find('/', start), Name.size());
+        const std::string part = Name.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == "." || part == "..") {
+            if (part == "..")
+                path = JoinPath(path, part);
+            continue;
+        }
+        const std::vector<std::string> entries = FFiles.List(path);
+        if (std::find(entries.begin(), entries.end(), part) == entries.end()) {
+            std::vector<std::string> matches;
+            for (const std::string& entry : entries)
+                if (lower(entry) == lower(part))
+                    matches.push_back(entry);
+            if (matches.empty())
+                return std::nullopt;
+            if (matches.size() > 1) {
+                std::sort(matches.begin(), matches.end());
+                std::string names;
+                for (const std::string& match : matches)
+                    names += (names.empty() ? "" : ", ") + JoinPath(path, match);
+                throw EScriptError(Directive.Where, "include file " + Quoted +
+                                                        " matches several files without regard to case: " + names);
+            }
+            path = JoinPath(path, matches.front());
+        } else {
+            path = JoinPath(path, part);
+        }
+    }
+    return path;
 }
 
 } // namespace pmlrc

@@ -2,6 +2,13 @@
 // macros, #include, conditionals. It turns a script and the files it
 // includes into one stream of tokens.
 //
+// Include names are Windows names: backslashes separate directories, and a
+// name that matches no file exactly takes the one file of its directory
+// that matches it without regard to case (resource.h for Resource.h). A
+// "file" is looked up beside the including file, then in the -I
+// directories; a <file> in the -I directories, then beside the including
+// file and beside the script.
+//
 // RC_INVOKED and _WIN32 are predefined, as the Windows resource compiler does,
 // so that headers shared with C code show their resource side. #include <...>
 // of a file that no -I directory holds (windows.h, winres.h, afxres.h ...) is
@@ -21,6 +28,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +79,8 @@ private:
     void Conditional(const TToken& Directive);
     void DefineDirective(const TToken& Directive);
     void IncludeDirective(const TToken& Directive);
+    std::optional<std::string> FindCaseBlind(const std::string& Directory, const std::string& Name,
+                                             const TToken& Directive, const std::string& Quoted);
     std::vector<TToken> RestOfLine();
     bool Condition(const TToken& Directive);
     TToken MacroNameOf(const TToken& Directive);

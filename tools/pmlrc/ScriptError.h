@@ -2,7 +2,9 @@
 #pragma once
 
 #include <stdexcept>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace pmlrc {
 
@@ -21,6 +23,37 @@ std::string FormatLocation(const TSourceLocation& Where);
 class EScriptError : public std::runtime_error {
 public:
     EScriptError(const TSourceLocation& Where, const std::string& Message);
+
+protected:
+    explicit EScriptError(const std::string& Text) : std::runtime_error(Text) {}
+};
+
+// Every fault of one run, so that a user mends them all before the next:
+// what() holds their messages one a line.
+class EScriptErrors : public EScriptError {
+public:
+    explicit EScriptErrors(std::vector<std::string> Messages);
+    const std::vector<std::string>& Messages() const { return FMessages; }
+
+private:
+    std::vector<std::string> FMessages;
+};
+
+// Collects the faults of a run, up to MaxErrors: past that, the run stops,
+// since later messages are mostly echoes of earlier faults.
+class TErrorLog {
+public:
+    static constexpr std::size_t MaxErrors = 20;
+
+    // Notes Error; throws EScriptErrors once MaxErrors are noted, or when
+    // Error repeats the one before (a fault the reader cannot get past).
+    void Add(const EScriptError& Error);
+    bool Empty() const { return FMessages.empty(); }
+    // Throws EScriptErrors with every fault noted, when there is one.
+    void ThrowIfAny() const;
+
+private:
+    std::vector<std::string> FMessages;
 };
 
 } // namespace pmlrc

@@ -1,6 +1,7 @@
 #include "SourceFiles.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
@@ -57,6 +58,16 @@ std::optional<std::string> TDiskFileSystem::Read(const std::string& Path)
             return bytes;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
+}
+
+std::vector<std::string> TDiskFileSystem::List(const std::string& Directory)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(Directory.empty() ? "." : Directory, error), end;
+         !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    return names;
 }
 
 std::string ParentDirectory(const std::string& Path)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pmlrc {
 
@@ -14,11 +15,17 @@ public:
     // search then tries the next directory). Throws std::system_error when
     // the file exists but cannot be read.
     virtual std::optional<std::string> Read(const std::string& Path) = 0;
+    // The names of the entries of Directory ("" for the current one), in
+    // no particular order; empty when it cannot be listed. Windows file
+    // names are case-blind, so an include that names no file exactly is
+    // looked for among them.
+    virtual std::vector<std::string> List(const std::string& Directory) = 0;
 };
 
 class TDiskFileSystem final : public TFileSystem {
 public:
     std::optional<std::string> Read(const std::string& Path) override;
+    std::vector<std::string> List(const std::string& Directory) override;
 };
 
 // The directory part of Path without its last slash: "" for a bare name,

@@ -22,4 +22,34 @@ void TStringTableContents::Add(TStringEntry Entry)
     FEntries.emplace(identifier, std::move(Entry));
 }
 
+bool TStringTableContents::IsDefaultLanguage(const TLanguage& Language)
+{
+    if (Language.Unstated())
+        return true;
+    if (!FDefaultLanguage) {
+        FDefaultLanguage = std::make_unique<TLanguage>(Language);
+        return true;
+    }
+    return FDefaultLanguage->Same(Language);
+}
+
+void TStringTableContents::AddInOtherLanguage(const TLanguage& Language, TStringEntry Entry)
+{
+    for (auto& [language, contents] : FOtherLanguages)
+        if (language.Same(Language)) {
+            contents->Add(std::move(Entry));
+            return;
+        }
+    FOtherLanguages.emplace_back(Language, std::make_shared<TStringTableContents>());
+    FOtherLanguages.back().second->Add(std::move(Entry));
+}
+
+const TStringTableContents* TStringTableContents::OtherLanguage(int Locale) const
+{
+    for (const auto& [language, contents] : FOtherLanguages)
+        if (language.Locale == Locale)
+            return contents.get();
+    return nullptr;
+}
+
 } // namespace pmlrc

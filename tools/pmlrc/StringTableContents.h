@@ -2,11 +2,15 @@
 // define: the module's single string table.
 #pragma once
 
+#include "Languages.h"
 #include "ScriptError.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pmlrc {
 
@@ -31,7 +35,23 @@ public:
     // expects.
     const std::map<std::uint16_t, TStringEntry>& Entries() const { return FEntries; }
 
+    // A module's table holds its default language: the first language a
+    // STRINGTABLE is read in; a table with no LANGUAGE statement in force
+    // belongs to it too, whatever the default turns out to be. Returns
+    // whether Language is it.
+    bool IsDefaultLanguage(const TLanguage& Language);
+
+    // The strings of tables in other languages are kept apart, a table per
+    // language, for dictionaries; Add's rules hold within each.
+    void AddInOtherLanguage(const TLanguage& Language, TStringEntry Entry);
+
+    // The strings of the other language whose locale number is Locale, or
+    // null when no table has it.
+    const TStringTableContents* OtherLanguage(int Locale) const;
+
 private:
+    std::unique_ptr<TLanguage> FDefaultLanguage;
+    std::vector<std::pair<TLanguage, std::shared_ptr<TStringTableContents>>> FOtherLanguages;
     std::map<std::uint16_t, TStringEntry> FEntries;
     std::map<std::string, std::uint16_t> FIdentifierByName;
 };

@@ -26,19 +26,37 @@ bool IsMemoryOption(const TToken& Token)
 
 class TStringTableParser {
 public:
-    TStringTableParser(TPreprocessor& Script, TStringTableContents& Contents) : FScript(Script), FContents(Contents)
+    TStringTableParser(TPreprocessor& Script, TStringTableContents& Contents, TErrorLog& Log)
+        : FScript(Script), FContents(Contents), FLog(Log)
     {
     }
 
     void Run()
     {
-        std::vector<TToken> openBlocks;
         for (;;) {
+            try {
+                if (Statement())
+                    return;
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+            }
+        }
+    }
+
+private:
+    // Reads the next top-level token and what it begins; true at the end.
+    bool Statement()
+    {
+        std::vector<TToken>& openBlocks = FOpenBlocks;
+        {
             TToken token = Next();
             if (token.Kind == TTokenKind::EndOfFile) {
-                if (!openBlocks.empty())
-                    throw EScriptError(openBlocks.back().Where, "missing END of block");
-                return;
+                if (!openBlocks.empty()) {
+                    const TToken opened = openBlocks.back();
+                    openBlocks.clear();
+                    FLog.Add(EScriptError(opened.Where, "missing END of block"));
+                }
+                return true;
             }
             if (IsBlockStart(token)) {
                 openBlocks.push_back(std::move(token));
@@ -48,11 +66,15 @@ public:
                 openBlocks.pop_back();
             } else if (openBlocks.empty() && token.IsKeyword("STRINGTABLE")) {
                 StringTable(token);
+            } else if (openBlocks.empty() && token.IsKeyword("LANGUAGE")) {
+                // A statement of its own: the language of the resources
+                // that follow, to the end of the script.
+                FLanguage = ReadLanguage();
             }
         }
+        return false;
     }
 
-private:
     const TToken& Peek()
     {
         if (!FPeeked)
@@ -62,15 +84,101 @@ private:
 
     TToken Next()
     {
-        if (!FPeeked)
-            return FScript.Next();
-        TToken token = std::move(*FPeeked);
+        TToken token = FPeeked ? std::move(*FPeeked) : FScript.Next();
         FPeeked.reset();
+        FLastWhere = token.Where;
+        if (FRecording != nullptr)
+            FRecording->push_back(token);
         return token;
+    }
+
+    // LANGUAGE's two arguments, after the keyword.
+    TLanguage ReadLanguage()
+    {
+        std::vector<TToken> primary;
+        std::vector<TToken> sub;
+        FRecording = &primary;
+        SkipExpression();
+        FRecording = nullptr;
+        if (!Peek().IsPunctuator(","))
+            throw EScriptError(Peek().Where, "expected ',' in LANGUAGE, found " + DescribeToken(Peek()));
+        Next();
+        FRecording = &sub;
+        SkipExpression();
+        FRecording = nullptr;
+        return LanguageOf(primary, sub);
     }
 
     void StringTable(const TToken& Keyword)
     {
+        try {
+            TableHead();
+        } catch (const EScriptError& error) {
+            FLog.Add(error);
+            SkipTable();
+            return;
+        }
+        for (;;) {
+            try {
+                const TToken& token = Peek();
+                if (IsBlockEnd(token)) {
+                    Next();
+                    return;
+                }
+                if (token.Kind == TTokenKind::EndOfFile)
+                    throw EScriptError(Keyword.Where, "missing END of STRINGTABLE");
+                Entry();
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+                if (SkipRestOfLine())
+                    return;
+            }
+        }
+    }
+
+    // After a fault in an entry: on to the next line, or the table's END.
+    // True at the end of the script.
+    bool SkipRestOfLine()
+    {
+        const TSourceLocation faulty = FLastWhere;
+        for (;;) {
+            try {
+                const TToken& token = Peek();
+                if (token.Kind == TTokenKind::EndOfFile)
+                    return true;
+                if (IsBlockEnd(token) || token.Where.File != faulty.File || token.Where.Line != faulty.Line)
+                    return false;
+                Next();
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+            }
+        }
+    }
+
+    // After a fault in a table's head: past its END (or the end of the
+    // script), so that its entries are not read as statements.
+    void SkipTable()
+    {
+        int depth = 0;
+        for (;;) {
+            try {
+                const TToken token = Next();
+                if (token.Kind == TTokenKind::EndOfFile)
+                    return;
+                if (IsBlockStart(token))
+                    ++depth;
+                else if (IsBlockEnd(token) && --depth <= 0)
+                    return;
+            } catch (const EScriptError& error) {
+                FLog.Add(error);
+            }
+        }
+    }
+
+    // Memory options and statements up to the table's BEGIN.
+    void TableHead()
+    {
+        TLanguage language = FLanguage;
         for (;;) {
             const TToken& token = Peek();
             if (IsBlockStart(token)) {
@@ -81,11 +189,7 @@ private:
                 Next();
             } else if (token.IsKeyword("LANGUAGE")) {
                 Next();
-                SkipExpression();
-                if (!Peek().IsPunctuator(","))
-                    throw EScriptError(Peek().Where, "expected ',' in LANGUAGE, found " + DescribeToken(Peek()));
-                Next();
-                SkipExpression();
+                language = ReadLanguage();
             } else if (token.IsKeyword("CHARACTERISTICS") || token.IsKeyword("VERSION")) {
                 Next();
                 SkipExpression();
@@ -93,16 +197,8 @@ private:
                 throw EScriptError(token.Where, "expected BEGIN after STRINGTABLE, found " + DescribeToken(token));
             }
         }
-        for (;;) {
-            const TToken& token = Peek();
-            if (IsBlockEnd(token)) {
-                Next();
-                return;
-            }
-            if (token.Kind == TTokenKind::EndOfFile)
-                throw EScriptError(Keyword.Where, "missing END of STRINGTABLE");
-            Entry();
-        }
+        FInDefaultLanguage = FContents.IsDefaultLanguage(language);
+        FTableLanguage = language;
     }
 
     // identifier [,] "text" ["more text" ...]
@@ -116,8 +212,11 @@ private:
                 break;
             identifier.push_back(Next());
         }
-        if (identifier.empty())
-            throw EScriptError(Peek().Where, "expected a string identifier, found " + DescribeToken(Peek()));
+        if (identifier.empty()) {
+            // The token is the fault: it goes, with the rest of its line.
+            const TToken found = Next();
+            throw EScriptError(found.Where, "expected a string identifier, found " + DescribeToken(found));
+        }
         const TSourceLocation where = identifier.front().Where;
         const TExpressionValue value = EvaluateExpression(identifier, TExpressionDialect::StringIdentifier, where);
         if (value.TokensUsed < identifier.size())
@@ -134,6 +233,10 @@ private:
         entry.Where = where;
         while (Peek().Kind == TTokenKind::String)
             entry.Text += Next().Text;
+        // Microsoft's resource compiler takes a ';' after the text, and
+        // scripts carry them.
+        while (Peek().IsPunctuator(";"))
+            Next();
         // Named only when the identifier is exactly one macro, as written:
         // "IDS_OK", not "IDS_BASE + 1" nor "(IDS_OK)".
         const unsigned expansion = identifier.front().Expansion;
@@ -142,7 +245,10 @@ private:
             oneMacro = oneMacro && token.Expansion == expansion;
         if (oneMacro)
             entry.Name = identifier.front().Macro;
-        FContents.Add(std::move(entry));
+        if (FInDefaultLanguage)
+            FContents.Add(std::move(entry));
+        else
+            FContents.AddInOtherLanguage(FTableLanguage, std::move(entry));
     }
 
     [[noreturn]] static void ThrowMissingText(const TToken& Found)
@@ -186,14 +292,21 @@ private:
 
     TPreprocessor& FScript;
     TStringTableContents& FContents;
+    TErrorLog& FLog;
+    std::vector<TToken> FOpenBlocks; // of other resources
+    TSourceLocation FLastWhere;      // of the token Next handed out last
     std::optional<TToken> FPeeked;
+    std::vector<TToken>* FRecording = nullptr; // takes the tokens Next hands out
+    TLanguage FLanguage;                       // of the last LANGUAGE statement
+    TLanguage FTableLanguage;                  // of the table being read
+    bool FInDefaultLanguage = true;
 };
 
 } // namespace
 
-void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents)
+void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents, TErrorLog& Log)
 {
-    TStringTableParser(Script, Contents).Run();
+    TStringTableParser(Script, Contents, Log).Run();
 }
 
 } // namespace pmlrc

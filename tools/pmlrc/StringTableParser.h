@@ -5,7 +5,7 @@
 // BEGIN/END and { } are counted so that nothing inside another resource's
 // block is taken for a string table. A STRINGTABLE may carry memory options
 // and LANGUAGE, CHARACTERISTICS and VERSION statements before its BEGIN;
-// they change nothing in a module's single table.
+// a LANGUAGE decides which language the table holds.
 #pragma once
 
 #include "Preprocessor.h"
@@ -14,7 +14,9 @@
 namespace pmlrc {
 
 // Reads Script to its end and adds the strings of its STRINGTABLE blocks to
-// Contents. Throws EScriptError at the first fault.
-void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents);
+// Contents. A fault is noted in Log and the reading goes on after it: at
+// the next line within a table, after the table's END when its head is
+// faulty. Throws what Log throws when it is full.
+void ParseStringTables(TPreprocessor& Script, TStringTableContents& Contents, TErrorLog& Log);
 
 } // namespace pmlrc

@@ -25,8 +25,12 @@ int Run(const pmlrc::TOptions& Options)
     // Every output is written before any replaces its old self, so a write
     // that fails leaves all outputs of the previous run as they were.
     std::vector<std::unique_ptr<pmlrc::TPendingFile>> outputs;
-    outputs.push_back(std::make_unique<pmlrc::TPendingFile>(Options.SourcePath, compilation.Source));
-    outputs.push_back(std::make_unique<pmlrc::TPendingFile>(Options.HeaderPath, compilation.Header));
+    if (!Options.SourcePath.empty()) {
+        outputs.push_back(std::make_unique<pmlrc::TPendingFile>(Options.SourcePath, compilation.Source));
+        outputs.push_back(std::make_unique<pmlrc::TPendingFile>(Options.HeaderPath, compilation.Header));
+    }
+    if (Options.DictionaryLocale)
+        outputs.push_back(std::make_unique<pmlrc::TPendingFile>(Options.DictionaryPath, compilation.Dictionary));
     if (!Options.DependencyPath.empty())
         outputs.push_back(std::make_unique<pmlrc::TPendingFile>(
             Options.DependencyPath,
