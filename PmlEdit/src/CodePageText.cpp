@@ -41,6 +41,12 @@ std::string Convert(void* Converter, std::string_view Input, std::string_view Re
             inLeft -= step;
         }
     }
+    // Some code pages (1255, 1258) hold a character back in case a combining
+    // mark follows; flush it.
+    char* out = chunk.data();
+    std::size_t outLeft = chunk.size();
+    ::iconv(handle, nullptr, nullptr, &out, &outLeft);
+    output.append(chunk.data(), chunk.size() - outLeft);
     return output;
 }
 
