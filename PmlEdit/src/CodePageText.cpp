@@ -1,6 +1,8 @@
 #include <PmlEdit/CodePageText.h>
 
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 #include <vector>
@@ -67,9 +69,20 @@ std::string TCodePageText::IconvName(unsigned CodePage)
     return {};
 }
 
-TCodePageText::TCodePageText(unsigned CodePage) : FCodePage(CodePage), FDecoder(nullptr), FEncoder(nullptr)
+std::string TCodePageText::SystemCharset()
 {
-    const std::string name = IconvName(CodePage);
+    locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return {};
+    std::string charset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    return charset;
+}
+
+TCodePageText::TCodePageText(unsigned CodePage, const std::string& Charset)
+    : FCodePage(CodePage), FDecoder(nullptr), FEncoder(nullptr)
+{
+    const std::string name = Charset.empty() || IconvName(CodePage).empty() ? IconvName(CodePage) : Charset;
     if (CodePage != 65001 && CodePage != 28591) {
         FDecoder = Open("UTF-16LE", name);
         FEncoder = Open(name, "UTF-16LE");

@@ -60,7 +60,8 @@ bool MovingRows = false; // the dialog itself changes ResList's current row
 unsigned TResEditor::DefaultCodePage() { return ::GetACP(); }
 
 TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
-    : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()), FText(CodePage),
+    : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()),
+      FText(CodePage, CodePage == DefaultCodePage() ? TCodePageText::SystemCharset() : std::string()),
       FSavedGlobalTranslation(Pml::GlobalTranslation.load())
 {
     // FormCreate

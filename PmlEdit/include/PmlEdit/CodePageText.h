@@ -16,7 +16,9 @@ namespace PmlEdit {
 class PML_HIDDEN TCodePageText {
 public:
     // CodePage as GetACP gives it: 65001 (UTF-8), 125x, 2859x, 20127 ...
-    explicit TCodePageText(unsigned CodePage);
+    // Charset, when given, is the character set the bytes are really in (an
+    // Arabic locale in ISO-8859-6 reports 1256, whose letters lie elsewhere).
+    explicit TCodePageText(unsigned CodePage, const std::string& Charset = {});
     ~TCodePageText();
     TCodePageText(const TCodePageText&) = delete;
     TCodePageText& operator=(const TCodePageText&) = delete;
@@ -31,6 +33,8 @@ public:
     // when Latin-1 stands in (US-ASCII and unknown pages: every byte keeps a
     // character of its own).
     static std::string IconvName(unsigned CodePage);
+    // The character set of the user's locale, as iconv names it.
+    static std::string SystemCharset();
 
 private:
     unsigned FCodePage;
