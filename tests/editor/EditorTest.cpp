@@ -1,6 +1,7 @@
 // The editor dialog through its real widgets: keys and clicks on the
 // offscreen platform, questions answered by TScriptedQuestions, settings in a
 // scratch directory.
+#include <PmlEdit/EditorScript.h>
 #include <PmlEdit/EditorSettings.h>
 #include <PmlEdit/Questions.h>
 #include <PmlEdit/ResEditor.h>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -806,6 +808,63 @@ private slots:
         const TCodePageText converter(codePage);
         QCOMPARE(converter.Decode(bytes.toStdString()), text);
         QCOMPARE(QByteArray::fromStdString(converter.Encode(text)), bytes);
+    }
+
+    // --- phrasemill edit, end to end ---
+
+    void phrasemillEditWritesTheFormBack_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("expected"); // the table phrasemill show prints afterwards
+
+        const QString original = "File\tDatei\nOpen\t\nSave\tSpeichern\n";
+        QTest::newRow("OK writes the edits") << "edit-script.txt" << QString::fromUtf8(ReadFile(EDITOR_TEST_DATA "/edit-expected.txt"));
+        QTest::newRow("Cancel writes nothing") << "row Open\ntype x\nclick BtnCancel\nyes\n" << original;
+        QTest::newRow("OK without a change writes nothing") << "click BtnOK\n" << original;
+    }
+
+    void phrasemillEditWritesTheFormBack()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        pmltest::TTempDir dir;
+        const std::string form = dir.File("Form1.txt");
+        std::filesystem::copy_file(EDITOR_TEST_DATA "/Form1.txt", form);
+        const std::string before = ReadFile(form);
+        std::string scriptFile = EDITOR_TEST_DATA "/" + script.toStdString();
+        if (!script.endsWith(".txt")) {
+            scriptFile = dir.File("script.txt");
+            std::ofstream(scriptFile) << script.toStdString();
+        }
+        const auto run = [&](const QStringList& Arguments) {
+            QProcess tool;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(scriptFile));
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
+            tool.setProcessEnvironment(environment);
+            tool.start(PHRASEMILL_TOOL, Arguments);
+            tool.waitForFinished(120000);
+            if (tool.exitCode() != 0)
+                qWarning() << tool.readAllStandardError();
+            return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()));
+        };
+        QCOMPARE(run({"edit", QString::fromStdString(form)}).first, 0);
+        const auto [status, table] = run({"show", QString::fromStdString(form)});
+        QCOMPARE(status, 0);
+        QCOMPARE(table, expected);
+        if (expected.contains("Datei\nOpen\t\n"))
+            QCOMPARE(ReadFile(form), before); // not even rewritten
+    }
+
+    void editorScriptErrorsNameTheLine()
+    {
+        try {
+            TEditorScript::Parse("row A\njump B\n", "steps.txt");
+            QFAIL("no error");
+        } catch (const std::runtime_error& Error) {
+            QCOMPARE(QString(Error.what()), QStringLiteral("steps.txt:2: unknown step 'jump'"));
+        }
     }
 
     void undecodableBytesSurviveAnUntouchedMemo()

@@ -31,6 +31,7 @@ const TCommandInfo Commands[] = {
      "  save FORM PROPS [--component NAME]      save the table into a properties file\n"
      "  load FORM PROPS [--component NAME]      merge a properties file into the table\n"
      "  convert IN OUT                          binary form file to text, or back\n"
+     "  edit FORM [--component NAME]            edit the table in the editor dialog\n"
      "  help [COMMAND]                          this text, or a command's\n"
      "\n"
      "--component NAME picks the translator (names compare without case); it may\n"
@@ -114,6 +115,15 @@ const TCommandInfo Commands[] = {
      "\n"
      "Refused (exit status 2) for a translator whose FileName is set: its table\n"
      "lives in that properties file, and only 'save' writes properties files.\n"},
+    {TCommand::Edit, "edit", {"FORM", nullptr}, 1, true,
+     "Usage: phrasemill edit FORM [--component NAME]\n"
+     "\n"
+     "Opens the editor dialog on the translator's table. OK writes the table\n"
+     "back: FORM is replaced atomically when it keeps the table, the properties\n"
+     "file FileName (SaveTo) when the translator names one. Cancel writes\n"
+     "nothing. Needs a display (or QT_QPA_PLATFORM=offscreen with a script).\n"
+     "PHRASEMILL_EDIT_SCRIPT names a file of steps and answers that drives the\n"
+     "dialog instead of a user (see docs/editor.md).\n"},
     {TCommand::Convert, "convert", {"IN", "OUT"}, 2, false,
      "Usage: phrasemill convert IN OUT\n"
      "\n"

@@ -121,6 +121,8 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
                            [](TPhrasemill& Translator, const std::string& File) { return Translator.LoadFrom(File); });
     case TCommand::Convert:
         return Convert(Line.Operands[0], Line.Operands[1]);
+    case TCommand::Edit:
+        return Edit(Line);
     case TCommand::Help:
         break;
     }

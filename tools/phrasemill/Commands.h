@@ -27,4 +27,7 @@ public:
 // forms, ENoSuchTranslator, ERefused).
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
 
+// phrasemill edit (EditCommand.cpp).
+int Edit(const TCommandLine& Line);
+
 } // namespace phrasemill
