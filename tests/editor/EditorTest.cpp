@@ -857,6 +857,35 @@ private slots:
             QCOMPARE(ReadFile(form), before); // not even rewritten
     }
 
+    // --- the pages as the docs show them ---
+
+    void screenshotsOfTheSixPages()
+    {
+        // PMLEDIT_SCREENSHOTS=DIR writes the PNGs there (docs/ keeps them);
+        // otherwise the pages are only rendered.
+        const QString target = qEnvironmentVariable("PMLEDIT_SCREENSHOTS");
+        TForm form;
+        TPhrasemill* translator = form.Add("GermanMenu", {{"&File", "&Datei"}, {"Open...", "Öffnen..."},
+                                                          {"Save", "Speichern"}, {"Save as...", ""},
+                                                          {"Close", "Schließen"}, {"Exit", ""}});
+        auto editor = Open(translator);
+        ClickRow(*editor, 1);
+        const char* names[] = {"translations", "options", "font", "reading-order", "vcl", "dictionary"};
+        for (int page = 0; page < 6; ++page) {
+            editor->ResNotebook->setCurrentIndex(page);
+            if (page == 4) {
+                editor->ModuleList->setCurrentRow(editor->ModuleList->count() - 1);
+                for (int row = 0; row < editor->ModuleList->count(); ++row)
+                    if (editor->ModuleList->item(row)->text().endsWith("pmledit_tests"))
+                        editor->ModuleList->setCurrentRow(row);
+            }
+            const QImage image = editor->grab().toImage();
+            QCOMPARE(image.size(), QSize(493, 375));
+            if (!target.isEmpty())
+                QVERIFY(image.save(QStringLiteral("%1/editor-%2.png").arg(target, names[page])));
+        }
+    }
+
     void editorScriptErrorsNameTheLine()
     {
         try {
