@@ -86,20 +86,16 @@ private:
         return true;
     }
 
-    // "Label|pattern|Label|pattern" as Qt's "Label (pattern)" entries. The
-    // label is kept as written and the pattern put after it, so the second
-    // entry still matches every file whatever its label says.
+    // "Label|pattern|Label|pattern" as Qt's "Label (pattern)" entries. Qt
+    // takes the last parenthesised group as the pattern, so a label that
+    // names a pattern of its own ("All files (*.txt)") is shown as written
+    // and the entry still matches every file.
     static QStringList QtFilters(const QString& Filter)
     {
         const QStringList parts = Filter.split(QLatin1Char('|'));
         QStringList filters;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-            QString label = parts[i];
-            const qsizetype open = label.lastIndexOf(QLatin1Char('('));
-            if (open > 0)
-                label = label.left(open).trimmed();
-            filters << QStringLiteral("%1 (%2)").arg(label, parts[i + 1]);
-        }
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
         return filters;
     }
 };
