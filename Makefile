@@ -25,7 +25,7 @@ PACKAGES := $(DEMO_PACKAGES) clang lld pkg-config \
             libgtest-dev libgmock-dev googletest libbenchmark-dev \
             libclang-rt-14-dev valgrind gettext libgettextpo-dev \
             qt6-base-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev \
-            fpc locales
+            fpc locales fonts-liberation
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 

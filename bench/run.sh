@@ -74,6 +74,14 @@ echo
 "$(dirname "$pmlbench")/pmlfilebench" ${FILEBENCH_ARGS:-} | tee "$work/files.txt"
 
 echo
+echo "== Editor dialog"
+if [[ -x $(dirname "$pmlbench")/pmleditbench ]]; then
+  "$(dirname "$pmlbench")/pmleditbench" | tee "$work/editor.txt" || true
+else
+  echo "pmleditbench not built (needs Qt 6 Widgets)" | tee "$work/editor.txt"
+fi
+
+echo
 echo "== Targets"
 grep -h '^target' "$work/timed-10000.txt" "$work/timed-100000.txt" "$work/threads.txt" "$work/memory.txt" \
-  "$work/files.txt"
+  "$work/files.txt" "$work/editor.txt"

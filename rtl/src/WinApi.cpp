@@ -60,9 +60,11 @@ constexpr TCodePageName CodePageNames[] = {
     {"ISO88593", 28593},
     {"ISO88594", 28594},
     {"ISO88595", 28595},
-    {"ISO88596", 28596},
+    // The Arabic and Hebrew single-byte sets count as the ANSI code pages
+    // of those locales, which is what programs test for right-to-left.
+    {"ISO88596", 1256},
     {"ISO88597", 28597},
-    {"ISO88598", 28598},
+    {"ISO88598", 1255},
     {"ISO88599", 28599},
     {"ISO885913", 28603},
     {"ISO885915", 28605},

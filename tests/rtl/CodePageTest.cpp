@@ -64,6 +64,8 @@ TEST(CodePage, ComesFromTheCharacterSetOfTheLocale) {
         {"UTF-8", 65001},       {"ISO-8859-1", 28591},     {"ISO-8859-15", 28605}, {"CP1252", 1252},
         {"CP1251", 1251},       {"KOI8-R", 20866},         {"ANSI_X3.4-1968", 20127}, {"ISO-8859-5", 28595},
         {"EUC-JP", 20932},      {"ARMSCII-8", 20127},
+        // Hebrew and Arabic, whichever of their sets the locale uses.
+        {"ISO-8859-8", 1255},   {"CP1255", 1255},          {"ISO-8859-6", 1256},   {"CP1256", 1256},
     };
     pmltest::TTempDir dir;
     TScopedEnv path("LOCPATH", dir.Path().string());

@@ -33,6 +33,7 @@ const TCommandInfo Commands[] = {
      "  convert IN OUT                          binary form file to text, or back\n"
      "  po-export FORM PO [--component NAME]    write the table as a gettext PO file\n"
      "  po-import FORM PO [--component NAME]    take translations from a PO file\n"
+     "  edit FORM [--component NAME]            edit the table in the editor dialog\n"
      "  help [COMMAND]                          this text, or a command's\n"
      "\n"
      "  --version                               the tool's version\n"
@@ -124,6 +125,15 @@ const TCommandInfo Commands[] = {
      "\n"
      "For a translator whose FileName is set, the table is saved into that\n"
      "properties file instead and FORM is not written.\n"},
+    {TCommand::Edit, "edit", {"FORM", nullptr}, 1, true,
+     "Usage: phrasemill edit FORM [--component NAME]\n"
+     "\n"
+     "Opens the editor dialog on the translator's table. OK writes the table\n"
+     "back: FORM is replaced atomically when it keeps the table, the properties\n"
+     "file FileName (SaveTo) when the translator names one. Cancel writes\n"
+     "nothing. Needs a display (or QT_QPA_PLATFORM=offscreen with a script).\n"
+     "PHRASEMILL_EDIT_SCRIPT names a file of steps and answers that drives the\n"
+     "dialog instead of a user (see docs/editor.md).\n"},
     {TCommand::Convert, "convert", {"IN", "OUT"}, 2, false,
      "Usage: phrasemill convert IN OUT\n"
      "\n"

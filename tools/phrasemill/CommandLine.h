@@ -9,7 +9,7 @@
 
 namespace phrasemill {
 
-enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert, PoExport, PoImport };
+enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert, PoExport, PoImport, Edit };
 
 struct TCommandLine {
     TCommand Command = TCommand::Help;

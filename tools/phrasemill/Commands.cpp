@@ -344,6 +344,8 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
         return ChangeTable(Line, Err, [&Err](const TLiveTranslator& Live, const std::string& File) {
             return PoImport(Live, File, Err);
         });
+    case TCommand::Edit:
+        return Edit(Line);
     case TCommand::Help:
         break;
     }

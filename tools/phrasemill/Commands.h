@@ -22,4 +22,7 @@ constexpr int ExitFailure = 2;
 // forms, ENoSuchTranslator).
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
 
+// phrasemill edit (EditCommand.cpp).
+int Edit(const TCommandLine& Line);
+
 } // namespace phrasemill

@@ -172,6 +172,13 @@ public:
     // designing, else the program's; ends with the directory separator.
     std::string GetAppDir() const;
 
+    // --- editor ---
+    // Opens the editor dialog on this translator modally and returns True
+    // exactly when it closed with OK. Defined by the editor layer
+    // (Phrasemill::PmlEdit, which links Qt): a module calls it only when it
+    // links that layer.
+    bool ShowEditor();
+
     // --- dictionary file ---
     // Merges the table into the tab-separated dictionary FileName.
     void TranslateTo(const std::string& FileName);

@@ -37,7 +37,9 @@ rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Si
 rtl::BOOL VirtualProtect(void* Address, unsigned long Size, rtl::DWORD NewProtect, rtl::DWORD* OldProtect);
 
 // The code page of the user's locale: 65001 for UTF-8, 1252 for CP1252,
-// 28591 for ISO-8859-1 and so on; 20127 (US-ASCII) for the C locale.
+// 28591 for ISO-8859-1 and so on; 20127 (US-ASCII) for the C locale. The
+// Hebrew and Arabic single-byte sets (ISO-8859-8, ISO-8859-6) give 1255 and
+// 1256, the code pages those locales have on Windows.
 rtl::UINT GetACP();
 
 } // extern "C"
