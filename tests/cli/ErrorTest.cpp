@@ -33,6 +33,8 @@ TEST(Usage, WrongCommandLinesAreRejectedWithStatus2)
          "phrasemill: translate: unknown option --dry-run\nTry 'phrasemill help translate'.\n"},
         {"help frobnicate", "phrasemill: help: unknown command 'frobnicate'\nTry 'phrasemill --help'.\n"},
         {"help list show", "phrasemill: help: unexpected operand 'show'\nTry 'phrasemill --help'.\n"},
+        {"po-export form.txt", "phrasemill: po-export: PO is missing\nTry 'phrasemill help po-export'.\n"},
+        {"list form.txt --loud", "phrasemill: list: unknown option --loud\nTry 'phrasemill help list'.\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Arguments);
@@ -62,6 +64,8 @@ TEST(Usage, HelpIsPrintedForTheToolAndForEachCommand)
         {"help save", "Usage: phrasemill save FORM PROPS [--component NAME]"},
         {"load --help", "Usage: phrasemill load FORM PROPS [--component NAME]"},
         {"help convert", "Usage: phrasemill convert IN OUT"},
+        {"help po-export", "Usage: phrasemill po-export FORM PO [--component NAME]"},
+        {"po-import --help", "Usage: phrasemill po-import FORM PO [--component NAME]"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Arguments);

@@ -107,6 +107,13 @@ TEST(WindowsScripts, CompileAsTheResourceCompilerTakesThem)
                           "STRINGTABLE LANGUAGE LANG_ENGLISH, SUBLANG_DEFAULT BEGIN 1 \"One\" END\n"
                           "STRINGTABLE BEGIN 2 \"Zwei\" END\n"}},
          "1 \"Eins\"\n2 \"Zwei\""},
+        {"a LANGUAGE in a dialog's head is the dialog's alone",
+         {{"proj/app.rc", "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\n"
+                          "IDD_ABOUT DIALOGEX 0, 0, 170, 62\nCAPTION \"About\"\n"
+                          "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\nBEGIN\n    LTEXT \"x\", -1, 0, 0, 1, 1\nEND\n"
+                          "STRINGTABLE BEGIN 1 \"One\" END\n"
+                          "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\nSTRINGTABLE BEGIN 1 \"Eins\" END\n"}},
+         "1 \"One\""},
         {"a duplicate within one language is still a fault",
          {{"proj/app.rc", "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\nSTRINGTABLE BEGIN 1 \"a\" END\n"
                           "LANGUAGE LANG_FRENCH, SUBLANG_FRENCH\nSTRINGTABLE BEGIN 1 \"b\" END\n"

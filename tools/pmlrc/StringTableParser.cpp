@@ -14,6 +14,18 @@ bool IsBlockStart(const TToken& Token) { return Token.IsKeyword("BEGIN") || Toke
 
 bool IsBlockEnd(const TToken& Token) { return Token.IsKeyword("END") || Token.IsPunctuator("}"); }
 
+// Resources whose statements before their BEGIN may hold a LANGUAGE of
+// their own.
+bool IsResourceWithHead(const TToken& Token)
+{
+    static constexpr std::string_view types[] = {"DIALOG", "DIALOGEX", "MENU", "MENUEX", "ACCELERATORS", "RCDATA",
+                                                 "TOOLBAR"};
+    for (const std::string_view type : types)
+        if (Token.IsKeyword(type))
+            return true;
+    return false;
+}
+
 bool IsMemoryOption(const TToken& Token)
 {
     static constexpr std::string_view options[] = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE", "FIXED",
@@ -59,6 +71,7 @@ private:
                 return true;
             }
             if (IsBlockStart(token)) {
+                FInResourceHead = false;
                 openBlocks.push_back(std::move(token));
             } else if (IsBlockEnd(token)) {
                 if (openBlocks.empty())
@@ -68,8 +81,13 @@ private:
                 StringTable(token);
             } else if (openBlocks.empty() && token.IsKeyword("LANGUAGE")) {
                 // A statement of its own: the language of the resources
-                // that follow, to the end of the script.
-                FLanguage = ReadLanguage();
+                // that follow, to the end of the script. In the head of a
+                // dialog or menu it is that resource's alone.
+                const TLanguage language = ReadLanguage();
+                if (!FInResourceHead)
+                    FLanguage = language;
+            } else if (openBlocks.empty() && IsResourceWithHead(token)) {
+                FInResourceHead = true;
             }
         }
         return false;
@@ -300,6 +318,7 @@ private:
     TLanguage FLanguage;                       // of the last LANGUAGE statement
     TLanguage FTableLanguage;                  // of the table being read
     bool FInDefaultLanguage = true;
+    bool FInResourceHead = false; // between a dialog's (menu's ...) type and its BEGIN
 };
 
 } // namespace
