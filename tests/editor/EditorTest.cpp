@@ -670,6 +670,50 @@ private slots:
         QCOMPARE(WorkTextOf(*editor, "Open"), std::string("Öffnen"));
     }
 
+    void readingCommandsReplaceTheWorkingCopy_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("openText");  // the working text of "Open" afterwards
+        QTest::addColumn<QString>("localized"); // the Options page's count
+
+        QTest::newRow("Translate without a match still counts as a change")
+            << "BtnTranslate" << QByteArray("Nothing\tNichts\r\n") << QStringList{"Close", "Open"} << "x" << "1";
+        QTest::newRow("Translate with a match")
+            << "BtnTranslate" << QByteArray("Close\tSchließen\r\n") << QStringList{"Close", "Open"} << "x" << "2";
+        // Load reads locale 0 only: an original already there gets a new
+        // empty text, its former text stays behind, still counted.
+        QTest::newRow("Load of another locale's lines")
+            << "BtnLoad" << QByteArray("#1Form1.Res0%-1='Open'\r\n#1Form1.Res0%7='Öffnen'\r\n#1Form1.Res1%-1='Quit'\r\n")
+            << QStringList{"Close", "Open", "Quit"} << "" << "1";
+    }
+
+    void readingCommandsReplaceTheWorkingCopy()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, openText);
+        QFETCH(QString, localized);
+        pmltest::TTempDir dir;
+        const std::string name = dir.File("input.txt");
+        std::ofstream(name, std::ios::binary) << file.toStdString();
+        TForm form;
+        form.Owner->SetName("Form1");
+        TPhrasemill* translator = form.Add("T", {{"Open", "x"}, {"Close", ""}});
+        translator->SetLocale(7);
+        auto editor = Open(translator);
+        FAnswers->File(QString::fromStdString(name));
+        editor->findChild<QPushButton*>(button)->click();
+        QVERIFY(editor->Modified());
+        QCOMPARE(Rows(*editor), rows);
+        QCOMPARE(QString::fromStdString(WorkTextOf(*editor, "Open")), openText);
+        editor->ResNotebook->setCurrentIndex(1);
+        QCOMPARE(editor->LblLocalized->text(), localized);
+        QCOMPARE(translator->ResStrings()->Count(), 2); // nothing reaches the translator before OK
+    }
+
     void translatorWithoutOwner()
     {
         pmltest::TTempDir dir;
