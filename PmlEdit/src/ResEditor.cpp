@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -54,6 +54,16 @@ private:
 };
 
 bool MovingRows = false; // the dialog itself changes ResList's current row
+
+// The lists' fixed item height of 16 pixels.
+class TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Item) const override
+    {
+        return {QStyledItemDelegate::sizeHint(Option, Item).width(), 16};
+    }
+};
 
 } // namespace
 
@@ -138,6 +148,9 @@ TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     FModuleStrModel = new TSortedTextModel(FText, this);
     ModuleStrList->setModel(FModuleStrModel);
     ModuleStrList->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(ResList), static_cast<QAbstractItemView*>(ModuleList),
+                                    static_cast<QAbstractItemView*>(ModuleStrList)})
+        list->setItemDelegate(new TFixedHeightDelegate(list));
 
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
