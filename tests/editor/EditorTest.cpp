@@ -714,6 +714,24 @@ private slots:
         QCOMPARE(translator->ResStrings()->Count(), 2); // nothing reaches the translator before OK
     }
 
+    void aFailedCommandIsReportedAndTheDialogStaysOpen()
+    {
+        // Save into a directory that does not exist: the file error ends the
+        // command, the dialog says so and stays open, the copy unchanged.
+        pmltest::TTempDir dir;
+        TForm form;
+        form.Owner->SetName("Form1");
+        auto editor = Open(form.Add("T", {{"Open", "Öffnen"}}));
+        FAnswers->File(QString::fromStdString(dir.File("missing/dir/texts.prop")));
+        FAnswers->Ok();
+        editor->BtnSave->click();
+        QCOMPARE(FAnswers->Asked().size(), std::size_t(2));
+        QVERIFY2(FAnswers->Asked().back().contains("missing/dir/texts.prop"), qPrintable(FAnswers->Asked().back()));
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->Modified());
+        QCOMPARE(Rows(*editor), QStringList{"Open"});
+    }
+
     void translatorWithoutOwner()
     {
         pmltest::TTempDir dir;
