@@ -948,6 +948,26 @@ private slots:
         }
     }
 
+    void phrasemillEditSavesThePropertiesFileTheTableLivesIn()
+    {
+        pmltest::TTempDir dir;
+        for (const char* name : {"Form2.txt", "texts.prop"})
+            std::filesystem::copy_file(std::string(EDITOR_TEST_DATA "/") + name, dir.File(name));
+        const std::string form = ReadFile(dir.File("Form2.txt"));
+        std::ofstream(dir.File("script.txt")) << "row Open\ntype Öffnen\nkey PageDown\nclick BtnOK\n";
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(dir.File("script.txt")));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
+        tool.setProcessEnvironment(environment);
+        tool.start(PHRASEMILL_TOOL, {"edit", QString::fromStdString(dir.File("Form2.txt"))});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(ReadFile(dir.File("texts.prop")), std::string("#1Form2.Res0%-1='Open'\r\n#1Form2.Res0%0='ÖffnenAuf'\r\n"));
+        QCOMPARE(ReadFile(dir.File("Form2.txt")), form); // the form keeps no table
+    }
+
     void editorScriptErrorsNameTheLine()
     {
         try {
