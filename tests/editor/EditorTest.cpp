@@ -137,8 +137,10 @@ private slots:
     {
         FScope.reset();
         const int unanswered = FAnswers->Unanswered();
+        const std::string mismatch = FAnswers->FirstMismatch();
         delete FAnswers;
         QCOMPARE(unanswered, 0); // every scripted answer was asked for
+        QCOMPARE(mismatch, std::string()); // and every question had its answer
     }
 
     // --- opening: the working copy and the import offer ---
@@ -968,14 +970,46 @@ private slots:
         QCOMPARE(ReadFile(dir.File("Form2.txt")), form); // the form keeps no table
     }
 
+    void editorScriptErrorsNameTheLine_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("unknown step") << "row A\njump B\n" << "steps.txt:2: unknown step 'jump'";
+        QTest::newRow("unknown key") << "key F5\n" << "steps.txt:1: unknown key 'F5'";
+    }
+
     void editorScriptErrorsNameTheLine()
     {
+        QFETCH(QString, script);
+        QFETCH(QString, message);
         try {
-            TEditorScript::Parse("row A\njump B\n", "steps.txt");
+            TEditorScript::Parse(script.toStdString(), "steps.txt");
             QFAIL("no error");
         } catch (const std::runtime_error& Error) {
-            QCOMPARE(QString(Error.what()), QStringLiteral("steps.txt:2: unknown step 'jump'"));
+            QCOMPARE(QString(Error.what()), message);
         }
+    }
+
+    void aScriptMissingAnAnswerFailsTheRun()
+    {
+        // Remove asks a question the script does not answer: the tool must
+        // fail and write nothing, not pass with the question swallowed.
+        pmltest::TTempDir dir;
+        std::filesystem::copy_file(EDITOR_TEST_DATA "/Form1.txt", dir.File("Form1.txt"));
+        const std::string before = ReadFile(dir.File("Form1.txt"));
+        std::ofstream(dir.File("script.txt")) << "row Save\nkey Delete\nclick BtnOK\n";
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(dir.File("script.txt")));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
+        tool.setProcessEnvironment(environment);
+        tool.start(PHRASEMILL_TOOL, {"edit", QString::fromStdString(dir.File("Form1.txt"))});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY2(tool.readAllStandardError().contains("no scripted answer left for message: Do you want to remove"), "");
+        QCOMPARE(ReadFile(dir.File("Form1.txt")), before);
     }
 
     void undecodableBytesSurviveAnUntouchedMemo()
