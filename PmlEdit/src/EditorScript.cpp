@@ -205,6 +205,8 @@ void TEditorScript::TPlayer::Check() const
 {
     if (!FWatcher->Error().empty())
         throw std::runtime_error(FWatcher->Error());
+    if (!FAnswers.FirstMismatch().empty())
+        throw std::runtime_error(FileNameOf() + ": " + FAnswers.FirstMismatch());
     if (FAnswers.Unanswered() > 0)
         throw std::runtime_error(FileNameOf() + ": " + std::to_string(FAnswers.Unanswered())
                                  + " scripted answer(s) left over: the editor asked fewer questions");

@@ -121,15 +121,22 @@ TQuestionsScope::TQuestionsScope(TQuestions& Answerer) : FPrevious(Current) { Cu
 
 TQuestionsScope::~TQuestionsScope() { Current = FPrevious; }
 
+void TScriptedQuestions::Mismatch(const QString& What)
+{
+    const std::string message = What.toStdString();
+    if (FFirstMismatch.empty())
+        FFirstMismatch = message;
+    throw EScriptMismatch(message);
+}
+
 template <class TKind>
 TKind TScriptedQuestions::Next(const QString& Question)
 {
     FAsked.push_back(Question);
     if (FAnswers.empty())
-        throw EScriptMismatch(("no scripted answer left for " + Question).toStdString());
+        Mismatch("no scripted answer left for " + Question);
     if (!std::holds_alternative<TKind>(FAnswers.front()))
-        throw EScriptMismatch(("the next scripted answer is a " + KindName(FAnswers.front()) + " answer, not one for "
-                               + Question).toStdString());
+        Mismatch("the next scripted answer is a " + KindName(FAnswers.front()) + " answer, not one for " + Question);
     TKind answer = std::get<TKind>(FAnswers.front());
     FAnswers.pop_front();
     return answer;
@@ -141,7 +148,7 @@ int TScriptedQuestions::MessageDlg(const QString& Text, TMsgDlgType, unsigned Bu
     const bool offered = (result == mrYes && (Buttons & mbYes)) || (result == mrNo && (Buttons & mbNo))
                          || (result == mrOk && (Buttons & mbOK));
     if (!offered)
-        throw EScriptMismatch(("the scripted button is not offered by message: " + Text).toStdString());
+        Mismatch("the scripted button is not offered by message: " + Text);
     return result;
 }
 

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -54,6 +54,16 @@ private:
 };
 
 bool MovingRows = false; // the dialog itself changes ResList's current row
+
+// The lists' fixed item height of 16 pixels.
+class TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Item) const override
+    {
+        return {QStyledItemDelegate::sizeHint(Option, Item).width(), 16};
+    }
+};
 
 } // namespace
 
@@ -138,36 +148,40 @@ TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     FModuleStrModel = new TSortedTextModel(FText, this);
     ModuleStrList->setModel(FModuleStrModel);
     ModuleStrList->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(ResList), static_cast<QAbstractItemView*>(ModuleList),
+                                    static_cast<QAbstractItemView*>(ModuleStrList)})
+        list->setItemDelegate(new TFixedHeightDelegate(list));
 
-    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
-    connect(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
-    connect(BtnRemove, &QPushButton::clicked, this, [this] { BtnRemoveClick(); });
-    connect(BtnInclude, &QPushButton::clicked, this, [this] { BtnIncludeClick(); });
-    connect(BtnTranslate, &QPushButton::clicked, this, [this] { BtnTranslateClick(); });
-    connect(BtnExport, &QPushButton::clicked, this, [this] { BtnExportClick(); });
-    connect(BtnLoad, &QPushButton::clicked, this, [this] { BtnLoadClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnEditFont, &QPushButton::clicked, this, [this] { BtnEditFontClick(); });
-    connect(BtnDisplayFont, &QPushButton::clicked, this, [this] { BtnDisplayFontClick(); });
-    connect(CkxMove, &QCheckBox::clicked, this, [this] { CkxMoveClick(); });
-    connect(GroupReadingOrderItem0, &QRadioButton::clicked, this, [this] {
+    connect(BtnOK, &QPushButton::clicked, this, Guarded([this] { BtnOKClick(); }));
+    connect(BtnCancel, &QPushButton::clicked, this, Guarded([this] { BtnCancelClick(); }));
+    connect(BtnNew, &QPushButton::clicked, this, Guarded([this] { BtnNewClick(); }));
+    connect(BtnRemove, &QPushButton::clicked, this, Guarded([this] { BtnRemoveClick(); }));
+    connect(BtnInclude, &QPushButton::clicked, this, Guarded([this] { BtnIncludeClick(); }));
+    connect(BtnTranslate, &QPushButton::clicked, this, Guarded([this] { BtnTranslateClick(); }));
+    connect(BtnExport, &QPushButton::clicked, this, Guarded([this] { BtnExportClick(); }));
+    connect(BtnLoad, &QPushButton::clicked, this, Guarded([this] { BtnLoadClick(); }));
+    connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
+    connect(BtnEditFont, &QPushButton::clicked, this, Guarded([this] { BtnEditFontClick(); }));
+    connect(BtnDisplayFont, &QPushButton::clicked, this, Guarded([this] { BtnDisplayFontClick(); }));
+    connect(CkxMove, &QCheckBox::clicked, this, Guarded([this] { CkxMoveClick(); }));
+    connect(GroupReadingOrderItem0, &QRadioButton::clicked, this, Guarded([this] {
         FReadingOrderIndex = 0;
         GroupReadingOrderClick();
-    });
-    connect(GroupReadingOrderItem1, &QRadioButton::clicked, this, [this] {
+    }));
+    connect(GroupReadingOrderItem1, &QRadioButton::clicked, this, Guarded([this] {
         FReadingOrderIndex = 1;
         GroupReadingOrderClick();
-    });
-    connect(ResNotebook, &QTabWidget::currentChanged, this, [this](int Index) { ResNotebookChange(Index); });
-    connect(ResList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    }));
+    connect(ResNotebook, &QTabWidget::currentChanged, this,
+            [this](int Index) { Guarded([this, Index] { ResNotebookChange(Index); })(); });
+    connect(ResList->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] {
         if (!MovingRows)
             ResListClick();
-    });
-    connect(ModuleList, &QListWidget::currentRowChanged, this, [this] { ModuleListClick(); });
+    }));
+    connect(ModuleList, &QListWidget::currentRowChanged, this, Guarded([this] { ModuleListClick(); }));
     connect(ModuleList, &QListWidget::clicked, this, [this](const QModelIndex& Item) {
         if (Item.row() == FModuleRowAtPress)
-            ModuleListClick();
+            Guarded([this] { ModuleListClick(); })();
     });
     ResList->installEventFilter(this);
     EdtTranslation->installEventFilter(this);
@@ -178,6 +192,29 @@ TResEditor::~TResEditor()
 {
     // FormDestroy
     Pml::GlobalTranslation.store(FSavedGlobalTranslation);
+}
+
+std::function<void()> TResEditor::Guarded(std::function<void()> Handler)
+{
+    return [this, Handler = std::move(Handler)] {
+        try {
+            Handler();
+        } catch (const std::exception& Error) {
+            ReportError(Error);
+        }
+    };
+}
+
+void TResEditor::ReportError(const std::exception& Error)
+{
+    // An exception must not cross Qt's event loop. The handler has ended
+    // where it failed (its RAII undid what it held); the dialog stays open
+    // and says what went wrong.
+    try {
+        Questions().MessageDlg(QString::fromLocal8Bit(Error.what()), TMsgDlgType::mtError, mbOK);
+    } catch (const std::exception&) {
+        // An answerer that cannot answer: the message is lost, the dialog lives.
+    }
 }
 
 // --- the list's current row and selection ---
@@ -554,7 +591,7 @@ void TResEditor::keyPressEvent(QKeyEvent* Event)
     // Esc anywhere but in the memo is the Cancel button. The window's close
     // control takes QDialog's own path: mrCancel's value 0, no question.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        BtnCancelClick();
+        Guarded([this] { BtnCancelClick(); })();
         return;
     }
     QDialog::keyPressEvent(Event);
@@ -562,13 +599,19 @@ void TResEditor::keyPressEvent(QKeyEvent* Event)
 
 bool TResEditor::eventFilter(QObject* Watched, QEvent* Event)
 {
+    bool taken = false;
     if (Watched == EdtTranslation) {
         if (Event->type() == QEvent::FocusOut)
-            EdtTranslationExit();
-        else if (Event->type() == QEvent::KeyPress)
-            return EdtTranslationKeyDown(static_cast<QKeyEvent*>(Event)->key());
+            Guarded([this] { EdtTranslationExit(); })();
+        else if (Event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            Guarded([&] { taken = EdtTranslationKeyDown(key); })();
+            return taken;
+        }
     } else if (Watched == ResList && Event->type() == QEvent::KeyPress) {
-        return ResListKeyDown(static_cast<QKeyEvent*>(Event)->key());
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        Guarded([&] { taken = ResListKeyDown(key); })();
+        return taken;
     } else if (Watched == ModuleList->viewport() && Event->type() == QEvent::MouseButtonPress) {
         FModuleRowAtPress = ModuleList->currentRow();
     }

@@ -137,8 +137,10 @@ private slots:
     {
         FScope.reset();
         const int unanswered = FAnswers->Unanswered();
+        const std::string mismatch = FAnswers->FirstMismatch();
         delete FAnswers;
         QCOMPARE(unanswered, 0); // every scripted answer was asked for
+        QCOMPARE(mismatch, std::string()); // and every question had its answer
     }
 
     // --- opening: the working copy and the import offer ---
@@ -670,6 +672,68 @@ private slots:
         QCOMPARE(WorkTextOf(*editor, "Open"), std::string("Öffnen"));
     }
 
+    void readingCommandsReplaceTheWorkingCopy_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("openText");  // the working text of "Open" afterwards
+        QTest::addColumn<QString>("localized"); // the Options page's count
+
+        QTest::newRow("Translate without a match still counts as a change")
+            << "BtnTranslate" << QByteArray("Nothing\tNichts\r\n") << QStringList{"Close", "Open"} << "x" << "1";
+        QTest::newRow("Translate with a match")
+            << "BtnTranslate" << QByteArray("Close\tSchließen\r\n") << QStringList{"Close", "Open"} << "x" << "2";
+        // Load reads locale 0 only: an original already there gets a new
+        // empty text, its former text stays behind, still counted.
+        QTest::newRow("Load of another locale's lines")
+            << "BtnLoad" << QByteArray("#1Form1.Res0%-1='Open'\r\n#1Form1.Res0%7='Öffnen'\r\n#1Form1.Res1%-1='Quit'\r\n")
+            << QStringList{"Close", "Open", "Quit"} << "" << "1";
+    }
+
+    void readingCommandsReplaceTheWorkingCopy()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, openText);
+        QFETCH(QString, localized);
+        pmltest::TTempDir dir;
+        const std::string name = dir.File("input.txt");
+        std::ofstream(name, std::ios::binary) << file.toStdString();
+        TForm form;
+        form.Owner->SetName("Form1");
+        TPhrasemill* translator = form.Add("T", {{"Open", "x"}, {"Close", ""}});
+        translator->SetLocale(7);
+        auto editor = Open(translator);
+        FAnswers->File(QString::fromStdString(name));
+        editor->findChild<QPushButton*>(button)->click();
+        QVERIFY(editor->Modified());
+        QCOMPARE(Rows(*editor), rows);
+        QCOMPARE(QString::fromStdString(WorkTextOf(*editor, "Open")), openText);
+        editor->ResNotebook->setCurrentIndex(1);
+        QCOMPARE(editor->LblLocalized->text(), localized);
+        QCOMPARE(translator->ResStrings()->Count(), 2); // nothing reaches the translator before OK
+    }
+
+    void aFailedCommandIsReportedAndTheDialogStaysOpen()
+    {
+        // Save into a directory that does not exist: the file error ends the
+        // command, the dialog says so and stays open, the copy unchanged.
+        pmltest::TTempDir dir;
+        TForm form;
+        form.Owner->SetName("Form1");
+        auto editor = Open(form.Add("T", {{"Open", "Öffnen"}}));
+        FAnswers->File(QString::fromStdString(dir.File("missing/dir/texts.prop")));
+        FAnswers->Ok();
+        editor->BtnSave->click();
+        QCOMPARE(FAnswers->Asked().size(), std::size_t(2));
+        QVERIFY2(FAnswers->Asked().back().contains("missing/dir/texts.prop"), qPrintable(FAnswers->Asked().back()));
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->Modified());
+        QCOMPARE(Rows(*editor), QStringList{"Open"});
+    }
+
     void translatorWithoutOwner()
     {
         pmltest::TTempDir dir;
@@ -886,14 +950,66 @@ private slots:
         }
     }
 
+    void phrasemillEditSavesThePropertiesFileTheTableLivesIn()
+    {
+        pmltest::TTempDir dir;
+        for (const char* name : {"Form2.txt", "texts.prop"})
+            std::filesystem::copy_file(std::string(EDITOR_TEST_DATA "/") + name, dir.File(name));
+        const std::string form = ReadFile(dir.File("Form2.txt"));
+        std::ofstream(dir.File("script.txt")) << "row Open\ntype Öffnen\nkey PageDown\nclick BtnOK\n";
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(dir.File("script.txt")));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
+        tool.setProcessEnvironment(environment);
+        tool.start(PHRASEMILL_TOOL, {"edit", QString::fromStdString(dir.File("Form2.txt"))});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(ReadFile(dir.File("texts.prop")), std::string("#1Form2.Res0%-1='Open'\r\n#1Form2.Res0%0='ÖffnenAuf'\r\n"));
+        QCOMPARE(ReadFile(dir.File("Form2.txt")), form); // the form keeps no table
+    }
+
+    void editorScriptErrorsNameTheLine_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("unknown step") << "row A\njump B\n" << "steps.txt:2: unknown step 'jump'";
+        QTest::newRow("unknown key") << "key F5\n" << "steps.txt:1: unknown key 'F5'";
+    }
+
     void editorScriptErrorsNameTheLine()
     {
+        QFETCH(QString, script);
+        QFETCH(QString, message);
         try {
-            TEditorScript::Parse("row A\njump B\n", "steps.txt");
+            TEditorScript::Parse(script.toStdString(), "steps.txt");
             QFAIL("no error");
         } catch (const std::runtime_error& Error) {
-            QCOMPARE(QString(Error.what()), QStringLiteral("steps.txt:2: unknown step 'jump'"));
+            QCOMPARE(QString(Error.what()), message);
         }
+    }
+
+    void aScriptMissingAnAnswerFailsTheRun()
+    {
+        // Remove asks a question the script does not answer: the tool must
+        // fail and write nothing, not pass with the question swallowed.
+        pmltest::TTempDir dir;
+        std::filesystem::copy_file(EDITOR_TEST_DATA "/Form1.txt", dir.File("Form1.txt"));
+        const std::string before = ReadFile(dir.File("Form1.txt"));
+        std::ofstream(dir.File("script.txt")) << "row Save\nkey Delete\nclick BtnOK\n";
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(dir.File("script.txt")));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
+        tool.setProcessEnvironment(environment);
+        tool.start(PHRASEMILL_TOOL, {"edit", QString::fromStdString(dir.File("Form1.txt"))});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY2(tool.readAllStandardError().contains("no scripted answer left for message: Do you want to remove"), "");
+        QCOMPARE(ReadFile(dir.File("Form1.txt")), before);
     }
 
     void undecodableBytesSurviveAnUntouchedMemo()

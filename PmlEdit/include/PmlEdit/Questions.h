@@ -101,6 +101,10 @@ public:
     // query's caption, the file dialog's title, "font").
     const std::vector<QString>& Asked() const { return FAsked; }
     int Unanswered() const { return static_cast<int>(FAnswers.size()); }
+    // The first mismatch thrown, kept because the dialog reports a failed
+    // handler as a message instead of passing the exception on; empty when
+    // every question found its answer.
+    const std::string& FirstMismatch() const { return FFirstMismatch; }
 
     int MessageDlg(const QString& Text, TMsgDlgType Type, unsigned Buttons) override;
     bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) override;
@@ -112,8 +116,11 @@ private:
     template <class TKind>
     TKind Next(const QString& Question);
 
+    [[noreturn]] void Mismatch(const QString& What);
+
     std::deque<TAnswer> FAnswers;
     std::vector<QString> FAsked;
+    std::string FFirstMismatch;
 };
 
 } // namespace PmlEdit

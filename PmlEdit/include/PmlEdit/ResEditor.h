@@ -24,6 +24,8 @@
 
 #include <QDialog>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +126,9 @@ public:
     const TCodePageText& Text() const { return FText; }
 
     // --- handlers, named after control and event ---
+    // Called directly they throw what fails inside (file errors, list
+    // errors); run by the controls, the failure is shown as an error message
+    // and the dialog stays open.
     void FormShow();
     void ResListClick();
     void EdtTranslationExit();
@@ -156,6 +161,11 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // Handler wrapped for Qt: an exception ends the handler and is shown as
+    // an error message; the dialog stays open.
+    std::function<void()> Guarded(std::function<void()> Handler);
+    void ReportError(const std::exception& Error);
+
     void GetTranslatorProps();
     void UpdateModuleList();
     void GetResStrings(rtl::HINSTANCE Module);
