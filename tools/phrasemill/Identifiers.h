@@ -1,17 +1,11 @@
-// Class and component names are identifiers, which compare without case.
+// Class and component names are identifiers, which compare without case,
+// the same under every locale.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
-#include <string_view>
+#include <rtl/Ascii.h>
 
 namespace phrasemill {
 
-inline bool SameText(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-           });
-}
+using rtl::SameText;
 
 } // namespace phrasemill

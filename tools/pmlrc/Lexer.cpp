@@ -2,31 +2,19 @@
 
 #include "ScriptText.h"
 
+#include <rtl/Ascii.h>
+
 #include <utility>
 
 namespace pmlrc {
 
 namespace {
 
-bool IsIdentifierStart(char C)
-{
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
+bool IsIdentifierStart(char C) { return rtl::IsAsciiLetter(C) || C == '_'; }
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsDigit(char C) { return rtl::IsAsciiDigit(C); }
 
 bool IsIdentifierChar(char C) { return IsIdentifierStart(C) || IsDigit(C); }
-
-int HexDigitValue(char C)
-{
-    if (IsDigit(C))
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
 
 bool IsOctalDigit(char C) { return C >= '0' && C <= '7'; }
 
@@ -184,8 +172,8 @@ void TLexer::ReadEscape(std::string& Out, bool Wide)
         const std::size_t maxDigits = Wide ? 4 : 2;
         std::uint32_t value = 0;
         std::size_t digits = 0;
-        while (digits < maxDigits && HexDigitValue(Peek(1 + digits)) >= 0)
-            value = value * 16 + static_cast<std::uint32_t>(HexDigitValue(Peek(1 + digits++)));
+        while (digits < maxDigits && rtl::HexDigitValue(Peek(1 + digits)) >= 0)
+            value = value * 16 + static_cast<std::uint32_t>(rtl::HexDigitValue(Peek(1 + digits++)));
         if (digits == 0) {
             Out += c;
             break;

@@ -1,5 +1,7 @@
 #include "SourceFiles.h"
 
+#include <rtl/FileDescriptor.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -12,29 +14,13 @@ namespace pmlrc {
 
 namespace {
 
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int Fd) : FFd(Fd) {}
-    ~TFileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
 [[noreturn]] void ThrowErrno(int Error) { throw std::system_error(Error, std::generic_category()); }
 
 } // namespace
 
 std::optional<std::string> TDiskFileSystem::Read(const std::string& Path)
 {
-    const TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+    const rtl::TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
