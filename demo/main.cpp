@@ -46,11 +46,11 @@ void PrintStrings(const char* title, const std::string& switches = {})
     std::printf("\n== %s ==\n", title);
     if (!switches.empty())
         std::printf("  %s\n", switches.c_str());
-    std::printf("  %-4s %s%s\n", "id", Padded("LoadResString", 42).c_str(), "LoadStringA");
+    std::printf("  %-5s %s%s\n", "id", Padded("LoadResString", 42).c_str(), "LoadStringA");
     for (const TStringRow& row : Rows) {
         char buffer[256];
         const int len = LoadStringA(rtl::ModuleHInstance(), row.Identifier, buffer, sizeof buffer);
-        std::printf("  %-4u %s%.*s\n", row.Identifier, Padded(LoadResString(row.Record), 42).c_str(), len,
+        std::printf("  %-5u %s%.*s\n", row.Identifier, Padded(LoadResString(row.Record), 42).c_str(), len,
                     buffer);
     }
 }
