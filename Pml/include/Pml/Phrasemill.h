@@ -178,6 +178,9 @@ public:
     // (Phrasemill::PmlEdit, which links Qt): a module calls it only when it
     // links that layer.
     bool ShowEditor();
+    // Shows the modal About box ("Corvane Phrasemill 1.0.0.1" and an OK
+    // button). Defined by the editor layer, like ShowEditor.
+    void ShowAbout();
 
     // --- dictionary file ---
     // Merges the table into the tab-separated dictionary FileName.
