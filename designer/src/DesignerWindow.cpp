@@ -45,6 +45,8 @@ TDesignerWindow::TDesignerWindow(TPackages& Packages, TProjectServices& Services
     splitter->addWidget(FInspector);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({560, 380});
+    FFormTabs->setUsesScrollButtons(false);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
 

@@ -43,7 +43,9 @@ TFormView::TFormView(TOpenForm& Form, const TPackages& Packages, QWidget* Parent
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setIconSize(QSize(24, 24));
-    setGridSize(QSize(96, 56));
+    setGridSize(QSize(112, 60));
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setSpacing(4);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setContextMenuPolicy(Qt::DefaultContextMenu);
