@@ -187,8 +187,14 @@ bool TPhrasemill::RemoveTranslation(std::string_view Original)
         return false;
     TTableBatch batch(*this);
     FResStrings->Delete(index);
-    // Compact: one translation per original, in the order of the originals;
-    // the removed original's translation and unreferenced items go.
+    // The removed original's translation goes with the unreferenced items.
+    CompactTranslations();
+    return true;
+}
+
+void TPhrasemill::CompactTranslations()
+{
+    TTableBatch batch(*this);
     rtl::TStringList compacted;
     compacted.SetCapacity(FResStrings->Count());
     for (int i = 0; i < FResStrings->Count(); ++i) {
@@ -196,7 +202,6 @@ bool TPhrasemill::RemoveTranslation(std::string_view Original)
         FResStrings->PutObject(i, rtl::IntToObject(position));
     }
     FTranslations->Assign(compacted);
-    return true;
 }
 
 bool TPhrasemill::TranslateBuffer(char* Buffer, int& Len, int Capacity)

@@ -137,10 +137,18 @@ void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
 
     if (FFileName.empty())
         return;
+    bool merged = false;
     if (rtl::FileExists(FFileName))
-        LoadFrom(FFileName);
+        merged = LoadFrom(FFileName);
     else if (rtl::FileExists(GetAppDir() + FFileName))
-        LoadFrom(GetAppDir() + FFileName);
+        merged = LoadFrom(GetAppDir() + FFileName);
+    // The form stores Translations beside the file, and the file's entries
+    // come in behind what the form gave, which then nothing points at. Kept,
+    // those items would be written back with the form and come in again on
+    // the next load, one more set on every save and reopen. Without a file
+    // the form's items stay as they are.
+    if (merged)
+        CompactTranslations();
 }
 
 } // namespace Pml

@@ -56,6 +56,13 @@ const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module) {
     return latest;
 }
 
+std::vector<const TClassInfo*> GetRegisteredClasses() {
+    std::vector<const TClassInfo*> infos;
+    for (const TRegisteredClass& entry : Registry())
+        infos.push_back(entry.Info);
+    return infos;
+}
+
 const TClassInfo& FindClass(std::string_view ClassName, HINSTANCE Module) {
     if (const TClassInfo* info = GetClass(ClassName, Module))
         return *info;

@@ -20,6 +20,18 @@ TComponent::TComponent(TComponent* AOwner) {
 // theirs.
 TComponent::~TComponent() {
     SetState(csDestroying, true);
+    // Those that asked hear of it first, while the components this one owns
+    // still exist; each request leaves both lists before its notification,
+    // so a Notification that asks or withdraws again finds them consistent.
+    while (!FFreeNotifies.empty()) {
+        TComponent* listener = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        std::erase(listener->FFreeNotifyTargets, this);
+        listener->Notification(this, TOperation::opRemove);
+    }
+    for (TComponent* target : FFreeNotifyTargets)
+        std::erase(target->FFreeNotifies, this);
+    FFreeNotifyTargets.clear();
     DestroyComponents();
     if (FOwner != nullptr)
         FOwner->RemoveComponent(this);
@@ -69,11 +81,15 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     AComponent->FOwner = this;
     if (HasState(csDesigning))
         AComponent->SetDesigning(true);
+    Notification(AComponent, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
     if (AComponent == nullptr || AComponent->FOwner != this)
         return;
+    // An owner that frees everything it holds has nobody left to tell.
+    if (!HasState(csDestroying))
+        Notification(AComponent, TOperation::opRemove);
     if (HasState(csDesigning))
         AComponent->SetDesigning(false);
     FComponents.erase(std::find(FComponents.begin(), FComponents.end(), AComponent));
@@ -152,6 +168,50 @@ void TComponent::PublishMethodValue(std::string Name, std::any Code) {
             return;
         }
     FMethods.emplace_back(std::move(Name), std::move(Code));
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+    if (AComponent == nullptr)
+        return;
+    if (Operation == TOperation::opRemove && AComponent != this) {
+        RemoveFreeNotification(AComponent);
+        for (const TPropInfo* property : ClassInfo()->Properties()) {
+            if (property->Type.Kind != TTypeKind::Class || !property->GetObject || !property->SetObject)
+                continue;
+            if (property->GetObject(*this) == AComponent)
+                property->SetObject(*this, nullptr);
+        }
+    }
+    // The components this one owns hear of it too; the list is copied, as a
+    // Notification may free or insert components.
+    const std::vector<TComponent*> owned = FComponents;
+    for (TComponent* component : owned)
+        if (component != AComponent && std::find(FComponents.begin(), FComponents.end(), component) != FComponents.end())
+            component->Notification(AComponent, Operation);
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (AComponent == nullptr || AComponent == this)
+        return;
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) != AComponent->FFreeNotifies.end())
+        return;
+    AComponent->FFreeNotifies.push_back(this);
+    FFreeNotifyTargets.push_back(AComponent);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (AComponent == nullptr)
+        return;
+    std::erase(AComponent->FFreeNotifies, this);
+    std::erase(FFreeNotifyTargets, AComponent);
+}
+
+std::vector<std::string> TComponent::MethodNames() const {
+    std::vector<std::string> names;
+    names.reserve(FMethods.size());
+    for (const auto& method : FMethods)
+        names.push_back(method.first);
+    return names;
 }
 
 void TComponent::SetState(TComponentStateFlag Flag, bool Value) {

@@ -114,6 +114,18 @@ const std::any* FindPublishedMethod(const TComponent* Root, std::string_view Nam
     return Root != nullptr ? Root->MethodAddress(Name) : nullptr;
 }
 
+std::vector<std::string> MatchingMethods(const TComponent* Root, const TTypeInfo& EventType) {
+    std::vector<std::string> names;
+    if (Root == nullptr || EventType.Kind != TTypeKind::Method || EventType.MethodType == nullptr)
+        return names;
+    // type_info compares by name, so a method published by one module fits
+    // an event declared in another.
+    for (const std::string& name : Root->MethodNames())
+        if (const std::any* code = Root->MethodAddress(name); code != nullptr && code->type() == *EventType.MethodType)
+            names.push_back(name);
+    return names;
+}
+
 void ThrowPropertyClassMismatch(const TObject& Value, const TClassInfo& Expected) {
     throw EConvertError("Cannot assign a " + Value.ClassName() + " to a property of class " + Expected.ClassName());
 }

@@ -147,8 +147,9 @@ public:
     void DefineProperties(rtl::TFiler* Filer) override;
     // Rebuilds the originals from a list of pairs (original, index into
     // Translations), then merges the properties file FileName when a file
-    // of that name exists, else GetAppDir() + FileName when that exists.
-    // An index outside Translations fails with rtl::EReadError naming the
+    // of that name exists, else GetAppDir() + FileName when that exists;
+    // after a merge Translations keeps only the items the originals point
+    // at, in their order. An index outside Translations fails with rtl::EReadError naming the
     // translator; originals out of order or repeated are put in ordinal
     // order, a later repeat winning.
     void ReadResStrings(rtl::TReader* Reader);
@@ -178,6 +179,9 @@ public:
     // (Phrasemill::PmlEdit, which links Qt): a module calls it only when it
     // links that layer.
     bool ShowEditor();
+    // Shows the modal About box ("Corvane Phrasemill 1.0.0.1" and an OK
+    // button). Defined by the editor layer, like ShowEditor.
+    void ShowAbout();
 
     // --- dictionary file ---
     // Merges the table into the tab-separated dictionary FileName.
@@ -208,6 +212,9 @@ private:
 
     // A list changed outside the translator's own edits.
     void ListChanged();
+    // Keeps one translation per original, in the order of the originals;
+    // items nothing points at go.
+    void CompactTranslations();
     // Builds the lookup index anew from the lists and publishes it.
     void RebuildIndex();
     // Publishes the chain of lookup tables, then retires what the index and

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -31,6 +32,10 @@ const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module = Module
 // The same, but throws EClassNotFound ("Class TX not found") for an
 // unknown name.
 const TClassInfo& FindClass(std::string_view ClassName, HINSTANCE Module = ModuleHInstance());
+
+// Every registered description, in the order of registration: what a
+// designer offers, or checks a palette against.
+std::vector<const TClassInfo*> GetRegisteredClasses();
 
 // Keeps a class registered for as long as this object lives: a module holds
 // one as a static object for each class it offers to form files.

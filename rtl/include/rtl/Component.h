@@ -26,6 +26,9 @@ enum TComponentStateFlag : unsigned {
 };
 using TComponentState = unsigned;
 
+// What Notification tells a component about another one.
+enum class TOperation { opInsert, opRemove };
+
 class TComponent;
 class TReader;
 class TWriter;
@@ -77,6 +80,26 @@ public:
     // Frees every owned component, the last inserted first.
     void DestroyComponents();
 
+    // Tells this component that AComponent was inserted into or is being
+    // removed from its owner's components (sent to the owner and to every
+    // component the owner holds), or, for components that asked with
+    // FreeNotification, that AComponent is being destroyed. On opRemove the
+    // base class clears every published component reference of this
+    // component that points at AComponent, so no property is left pointing
+    // at a freed component. Overrides call the inherited one.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Asks for an opRemove Notification when AComponent is destroyed, also
+    // when it has another owner (a reference across forms). Both sides
+    // forget the request when either one is destroyed; asking twice
+    // changes nothing.
+    void FreeNotification(TComponent* AComponent);
+    // Withdraws a request of FreeNotification.
+    void RemoveFreeNotification(TComponent* AComponent);
+
+    // The names of the methods this component publishes, in the order they
+    // were first published.
+    std::vector<std::string> MethodNames() const;
+
     // Called by the stream reader once the whole form has been read; clears
     // csLoading. Overrides call the inherited one first.
     virtual void Loaded();
@@ -123,6 +146,8 @@ private:
     friend class TWriter;
 
     void PublishMethodValue(std::string Name, std::any Code);
+    // Sends Notification to the owner and every component it holds.
+    void NotifyOwnerAndSiblings(TComponent* AComponent, TOperation Operation);
 
     TComponent* FOwner = nullptr;
     std::string FName;
@@ -131,6 +156,10 @@ private:
     int FTag = 0;
     std::uint32_t FDesignInfo = 0;
     std::vector<std::pair<std::string, std::any>> FMethods;
+    // The components that asked to hear of this one's destruction, and
+    // those this one asked; each request sits in both lists.
+    std::vector<TComponent*> FFreeNotifies;
+    std::vector<TComponent*> FFreeNotifyTargets;
 };
 
 } // namespace rtl

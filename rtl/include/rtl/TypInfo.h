@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct TTypeInfo {
     std::vector<std::string> Names;
     // Class: the declared class of the property's value.
     const TClassInfo& (*ClassType)() = nullptr;
+    // Method: the type of the callable a root publishes for a method that
+    // fits the event (std::function of the event's signature).
+    const std::type_info* MethodType = nullptr;
 
     // The ordinal of an enumeration value or set element, names compared
     // without case; -1 when there is none of that name.
@@ -117,6 +121,12 @@ struct TPropInfo {
 // Which method Root publishes under Name (compared without case), as
 // published by TComponent::PublishMethod; null when none.
 const std::any* FindPublishedMethod(const TComponent* Root, std::string_view Name);
+
+// The names of the methods Root publishes whose signature fits the event
+// type EventType (a TTypeKind::Method type), in the order Root published
+// them: the choices a property inspector offers for an event. Empty for a
+// null Root or a type that is no event.
+std::vector<std::string> MatchingMethods(const TComponent* Root, const TTypeInfo& EventType);
 
 // The description of one class: its name, its parent's description, its
 // published properties, and how to construct it (components only).
@@ -223,6 +233,7 @@ public:
         TTypeInfo type;
         type.Kind = TTypeKind::Method;
         type.Name = std::move(TypeName);
+        type.MethodType = &typeid(std::function<Signature>);
         TPropInfo& info = Add(std::move(Name), type);
         info.GetMethodName = [Field](const TObject& Instance) { return (Self(Instance).*Field).Name; };
         info.SetMethod = [Field](TObject& Instance, const std::string& MethodName, const TComponent* Root) {

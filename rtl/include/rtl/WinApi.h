@@ -14,6 +14,15 @@ constexpr DWORD PAGE_EXECUTE = 0x10;
 constexpr DWORD PAGE_EXECUTE_READ = 0x20;
 constexpr DWORD PAGE_EXECUTE_READWRITE = 0x40;
 
+// Show values of WinExec.
+constexpr UINT SW_HIDE = 0;
+constexpr UINT SW_SHOWNORMAL = 1;
+
+// Results of WinExec below 32.
+constexpr UINT ERROR_FILE_NOT_FOUND = 2;
+constexpr UINT ERROR_PATH_NOT_FOUND = 3;
+constexpr UINT ERROR_BAD_FORMAT = 11;
+
 } // namespace rtl
 
 extern "C" {
@@ -41,5 +50,14 @@ rtl::BOOL VirtualProtect(void* Address, unsigned long Size, rtl::DWORD NewProtec
 // Hebrew and Arabic single-byte sets (ISO-8859-8, ISO-8859-6) give 1255 and
 // 1256, the code pages those locales have on Windows.
 rtl::UINT GetACP();
+
+// Starts the program of CmdLine (rtl/CommandLine.h: split into arguments,
+// no shell, the program searched beside the running program, in the current
+// directory, then along PATH) and returns at once, above 31 when it started;
+// ERROR_FILE_NOT_FOUND when there is no such program, ERROR_BAD_FORMAT when
+// it cannot be executed, 0 when no process could be made. The child is
+// reaped when it ends. CmdShow is accepted for the classic signature; the
+// started program's windows are its own business.
+rtl::UINT WinExec(const char* CmdLine, rtl::UINT CmdShow);
 
 } // extern "C"
