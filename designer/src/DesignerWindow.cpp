@@ -162,6 +162,13 @@ void TDesignerWindow::OpenProject(const std::string& Path) {
     SelectionChanged();
 }
 
+void TDesignerWindow::CloseProject() {
+    CloseForms();
+    FProject = TProject();
+    FServices.SetProjectName({});
+    UpdateTitles();
+}
+
 int TDesignerWindow::CurrentForm() const { return FForms.empty() ? -1 : FFormTabs->currentIndex(); }
 
 void TDesignerWindow::SetCurrentForm(int Index) { FFormTabs->setCurrentIndex(Index); }

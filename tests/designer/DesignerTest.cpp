@@ -175,7 +175,7 @@ private:
     // A fresh project directory with MainForm.txt and FileForm.txt (and its
     // properties file), opened in the host.
     void OpenFreshProject() {
-        FWindow->OpenProject(QDir::tempPath().toStdString()); // closes the forms of the last one
+        FWindow->CloseProject();
         FProjectDir = std::make_unique<pmltest::TTempDir>();
         WriteFile(FProjectDir->File("MainForm.txt"), MainFormText);
         WriteFile(FProjectDir->File("FileForm.txt"), FileFormText);
@@ -625,7 +625,12 @@ private slots:
     }
 
     void helpProgramShowsTheHelpFile() {
+        // A sanitizer build's viewer would fail its exit status on the
+        // leaks the window system's libraries keep until exit.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         QProcess viewer;
+        viewer.setProcessEnvironment(environment);
         viewer.setWorkingDirectory(QDir::tempPath()); // the file is found beside the program
         viewer.start(PML_HELP_PROGRAM, {"--contents", "PML.HLP"});
         QVERIFY(viewer.waitForFinished(60000));
@@ -635,6 +640,7 @@ private slots:
             QVERIFY2(topics.contains(topic), topic);
 
         QProcess missing;
+        missing.setProcessEnvironment(environment);
         missing.start(PML_HELP_PROGRAM, {"NOSUCH.HLP"});
         QVERIFY(missing.waitForFinished(60000));
         QCOMPARE(missing.exitCode(), 2);
