@@ -780,7 +780,7 @@ private slots:
         Designer::TFormView* view = View("MainForm");
         QMenu* menu = view->CreateContextMenu();
         const QRect item = view->visualItemRect(view->ItemOf(Component("MainForm", "GermanMenu")));
-        menu->popup(view->viewport()->mapToGlobal(item.center()));
+        menu->popup(view->viewport()->mapToGlobal(item.bottomRight() - QPoint(item.width() / 4, 8)));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QImage picture = FWindow->grab().toImage();
         QPainter painter(&picture);
