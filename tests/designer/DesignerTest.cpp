@@ -398,6 +398,41 @@ private slots:
         QCOMPARE(FErrors.size(), 2);
     }
 
+    void undoTakesBackTheLastValue() {
+        Select("MainForm", {"GermanMenu", "FrenchMenu"});
+        Designer::TInspector* inspector = FWindow->Inspector();
+        QVERIFY(!inspector->CanUndo());
+        inspector->CommitValue(Row("Locale"), "1040");
+        QVERIFY(inspector->CanUndo());
+        QVERIFY(inspector->Undo());
+        // Each component gets its own old value back.
+        QCOMPARE(Text(Component("MainForm", "GermanMenu"), "Locale"), std::string("1031"));
+        QCOMPARE(Text(Component("MainForm", "FrenchMenu"), "Locale"), std::string("1036"));
+        QVERIFY(Form("MainForm").IsModified());
+        QVERIFY(!inspector->Undo()); // only the last change
+
+        // A value the component refused, or one typed unchanged, leaves
+        // nothing to undo.
+        Select("MainForm", {"GermanMenu"});
+        inspector->CommitValue(Row("Locale"), "abc");
+        inspector->CommitValue(Row("Locale"), "1031");
+        QVERIFY(!inspector->CanUndo());
+        FErrors.clear();
+
+        // A renamed component gets its name back, on the form too.
+        rtl::TComponent* german = Component("MainForm", "GermanMenu");
+        inspector->CommitValue(Row("Name"), "German");
+        FWindow->findChild<QAction*>("UndoAction")->trigger();
+        QCOMPARE(german->Name(), std::string("GermanMenu"));
+        QCOMPARE(View("MainForm")->ItemOf(german)->text(), QString("GermanMenu"));
+
+        // A change of a deleted component is not undone.
+        inspector->CommitValue(Row("Locale"), "1041");
+        View("MainForm")->DeleteSelection();
+        QVERIFY(!inspector->CanUndo());
+        QVERIFY(!inspector->Undo());
+    }
+
     void plainEditorsOfTheOtherKinds() {
         Select("MainForm", {"Link1"});
         Designer::TInspector* inspector = FWindow->Inspector();
