@@ -29,7 +29,7 @@ PACKAGES := $(DEMO_PACKAGES) clang lld pkg-config \
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 
-.PHONY: all deps demo-deps configure build demo test test-asan test-tsan fuzz bench clean
+.PHONY: all deps demo-deps configure build demo designer test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -66,6 +66,18 @@ demo: demo-deps
 	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF -DPML_BUILD_PHRASEMILL=OFF
 	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
 	$(DEMO_BUILD)/demo/pmldemo
+
+# The designer host with the Phrasemill package, on a copy of the demo's
+# forms (made once, in DESIGNER_PROJECT), so saving there leaves demo/ as it
+# is. DESIGNER_PROJECT=dir-or-file.pmlproj opens your own forms instead.
+DESIGNER_PROJECT ?= $(BUILD)/designer-demo
+designer: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target pmldesigner
+	@if [ "$(DESIGNER_PROJECT)" = "$(BUILD)/designer-demo" ] && [ ! -d "$(DESIGNER_PROJECT)" ]; then \
+	  mkdir -p "$(DESIGNER_PROJECT)" && cp demo/forms/* "$(DESIGNER_PROJECT)/"; \
+	fi
+	$(BUILD)/bin/pmldesigner "$(DESIGNER_PROJECT)"
 
 # A clang build holds the fuzz runs too; they run once, in `make fuzz`.
 test: build

@@ -68,6 +68,13 @@ TDesignerWindow::TDesignerWindow(TPackages& Packages, TProjectServices& Services
     QAction* quit = file->addAction("E&xit");
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* undo = edit->addAction("&Undo");
+    undo->setObjectName("UndoAction");
+    undo->setShortcut(QKeySequence::Undo);
+    connect(edit, &QMenu::aboutToShow, this, [this, undo] { undo->setEnabled(FInspector->CanUndo()); });
+    connect(undo, &QAction::triggered, this, [this] { FInspector->Undo(); });
+
     connect(FFormTabs, &QTabWidget::currentChanged, this, [this] { SelectionChanged(); });
     resize(960, 560);
     RebuildPalette();
@@ -119,6 +126,7 @@ QToolButton* TDesignerWindow::PaletteButton(const QString& ClassName) const {
 
 void TDesignerWindow::CloseForms() {
     FInspector->SetSelection(nullptr, {});
+    FInspector->ForgetUndo();
     while (FFormTabs->count() > 0) {
         QWidget* view = FFormTabs->widget(0);
         FFormTabs->removeTab(0);
@@ -160,6 +168,13 @@ void TDesignerWindow::OpenProject(const std::string& Path) {
     if (!failures.isEmpty())
         ReportError("These forms could not be opened:\n" + failures.join('\n'));
     SelectionChanged();
+}
+
+void TDesignerWindow::CloseProject() {
+    CloseForms();
+    FProject = TProject();
+    FServices.SetProjectName({});
+    UpdateTitles();
 }
 
 int TDesignerWindow::CurrentForm() const { return FForms.empty() ? -1 : FFormTabs->currentIndex(); }

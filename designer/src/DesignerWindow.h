@@ -33,6 +33,8 @@ public:
     // Closes the open forms and opens the project's. A form that cannot be
     // read is reported and left out; the others open.
     void OpenProject(const std::string& Path);
+    // Closes the open forms, changed or not, and the project.
+    void CloseProject();
 
     QTabWidget* Palette() const { return FPalette; }
     // The button of a class on its palette page; null when not there.

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <rtl/PropertyText.h>
+#include <rtl/TypInfo.h>
+
 #include <exception>
 
 namespace Designer {
@@ -22,6 +25,7 @@ TInspector::TInspector(QWidget* Parent) : QTableWidget(0, 2, Parent) {
 }
 
 void TInspector::SetSelection(PmlDesign::TFormDesigner* Designer, const std::vector<rtl::TComponent*>& Selection) {
+    FDesigner = Designer;
     setRowCount(0);
     FRows.clear();
     std::vector<std::unique_ptr<PmlDesign::TPropertyEditor>> editors;
@@ -121,8 +125,10 @@ void TInspector::CommitValue(int Row, const QString& Value) {
     TRow& entry = FRows[static_cast<std::size_t>(Row)];
     if ((entry.Editor->GetAttributes() & PmlDesign::paReadOnly) != 0)
         return;
+    std::optional<TUndoRecord> before = Snapshot(Row);
     try {
         entry.Editor->SetValue(Value.toStdString());
+        Changed(std::move(before));
     } catch (const std::exception& error) {
         ReportError(QString::fromStdString(error.what()));
     }
@@ -132,13 +138,90 @@ void TInspector::CommitValue(int Row, const QString& Value) {
 }
 
 void TInspector::RunEdit(int Row) {
+    std::optional<TUndoRecord> before = Snapshot(Row);
     try {
         FRows[static_cast<std::size_t>(Row)].Editor->Edit();
+        Changed(std::move(before));
     } catch (const std::exception& error) {
         ReportError(QString::fromStdString(error.what()));
     }
     if (Row < static_cast<int>(FRows.size()))
         ShowValue(Row);
+}
+
+// ============================================================ undo
+
+std::optional<TInspector::TUndoRecord> TInspector::Snapshot(int Row) const {
+    const PmlDesign::TPropertyEditor& editor = *FRows[static_cast<std::size_t>(Row)].Editor;
+    const rtl::TPropInfo& prop = editor.GetPropInfo();
+    const bool isReference = prop.Type.ClassType != nullptr &&
+                             prop.Type.ClassType().InheritsFrom(rtl::TComponent::StaticClassInfo());
+    if (!prop.IsWritable() || (prop.Type.Kind == rtl::TTypeKind::Class && !isReference))
+        return std::nullopt;
+    TUndoRecord record;
+    record.Designer = FDesigner;
+    record.Property = prop.Name;
+    try {
+        for (int i = 0; i < editor.PropCount(); ++i) {
+            record.Components.push_back(editor.GetComponent(i));
+            record.Before.push_back(rtl::GetPropAsText(*record.Components.back(), prop));
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+void TInspector::Changed(std::optional<TUndoRecord> Before) {
+    if (!Before) {
+        // A change undo cannot take back: an older record must not be
+        // undone over it.
+        FUndo.reset();
+        return;
+    }
+    bool same = true;
+    for (std::size_t i = 0; i < Before->Components.size() && same; ++i) {
+        const rtl::TPropInfo* prop = Before->Components[i]->ClassInfo()->FindProperty(Before->Property);
+        same = prop != nullptr && rtl::GetPropAsText(*Before->Components[i], *prop) == Before->Before[i];
+    }
+    if (!same)
+        FUndo = std::move(Before);
+}
+
+bool TInspector::CanUndo() const {
+    if (!FUndo || FUndo->Designer == nullptr)
+        return false;
+    // A component freed since is not touched: it must still be on the form.
+    const rtl::TComponent* root = FUndo->Designer->Root();
+    for (const rtl::TComponent* component : FUndo->Components) {
+        bool present = false;
+        for (int i = 0; i < root->ComponentCount() && !present; ++i)
+            present = root->Components(i) == component;
+        if (!present)
+            return false;
+    }
+    return true;
+}
+
+bool TInspector::Undo() {
+    if (!CanUndo()) {
+        FUndo.reset();
+        return false;
+    }
+    const TUndoRecord record = std::move(*FUndo);
+    FUndo.reset();
+    try {
+        for (std::size_t i = 0; i < record.Components.size(); ++i) {
+            rtl::TComponent* component = record.Components[i];
+            const rtl::TPropInfo* prop = component->ClassInfo()->FindProperty(record.Property);
+            rtl::SetPropAsText(*component, *prop, record.Before[i], record.Designer->Root());
+        }
+    } catch (const std::exception& error) {
+        ReportError(QString::fromStdString(error.what()));
+    }
+    record.Designer->Modified();
+    RefreshValues();
+    return true;
 }
 
 } // namespace Designer

@@ -9,6 +9,8 @@
 #include <QTableWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -41,6 +43,16 @@ public:
     void CommitValue(int Row, const QString& Value);
     void RunEdit(int Row);
 
+    // Undo of the last value changed here (typed, chosen from a list or set
+    // by an editor's dialog), when it is a value that text can carry. True
+    // when there is one whose components are all still on their form.
+    bool CanUndo() const;
+    // Puts the old values back and marks the form changed; false when there
+    // is nothing to undo.
+    bool Undo();
+    // Drops the undo record: its form is closing.
+    void ForgetUndo() { FUndo.reset(); }
+
 private:
     struct TRow {
         std::unique_ptr<PmlDesign::TPropertyEditor> Editor;
@@ -49,9 +61,22 @@ private:
         QToolButton* Ellipsis = nullptr;
     };
 
+    struct TUndoRecord {
+        PmlDesign::TFormDesigner* Designer = nullptr;
+        std::vector<rtl::TComponent*> Components;
+        std::string Property;
+        std::vector<std::string> Before;
+    };
+
     void ShowValue(int Row);
+    // The values of a row's property as text before a change; empty when
+    // they cannot be set back from text.
+    std::optional<TUndoRecord> Snapshot(int Row) const;
+    void Changed(std::optional<TUndoRecord> Before);
 
     std::vector<TRow> FRows;
+    PmlDesign::TFormDesigner* FDesigner = nullptr;
+    std::optional<TUndoRecord> FUndo;
     bool FUpdating = false;
 };
 

@@ -9,11 +9,13 @@
 namespace Designer {
 
 TPackages::~TPackages() {
+    FBitmaps.clear();
     while (!FItems.empty())
         FItems.pop_back();
 }
 
 PmlDesign::TPackage& TPackages::Load(const std::string& FileName) {
+    FBitmaps.clear();
     FItems.push_back(std::make_unique<PmlDesign::TPackage>(FileName));
     return *FItems.back();
 }
@@ -42,6 +44,9 @@ QImage ImageFromDib(const unsigned char* Data, std::size_t Size) {
 }
 
 QPixmap TPackages::ComponentBitmap(const std::string& ClassName) const {
+    if (const auto known = FBitmaps.find(ClassName); known != FBitmaps.end())
+        return known->second;
+    QPixmap& pixmap = FBitmaps[ClassName];
     std::string name = ClassName;
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -52,11 +57,11 @@ QPixmap TPackages::ComponentBitmap(const std::string& ClassName) const {
         QImage image = ImageFromDib(resource->Data, resource->Size);
         if (image.isNull())
             continue;
-        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap = QPixmap::fromImage(image);
         pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1)));
-        return pixmap;
+        break;
     }
-    return {};
+    return pixmap;
 }
 
 } // namespace Designer

@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<PmlDesign::TPackage>> FItems;
+    // Decoded bitmaps by class name, null ones included; emptied when a
+    // package comes or goes.
+    mutable std::map<std::string, QPixmap> FBitmaps;
 };
 
 // A device-independent bitmap (header, colour table, pixels; no file

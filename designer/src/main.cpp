@@ -4,7 +4,8 @@
 //
 // PROJECT is a directory of form files or a project file (*.pmlproj, one
 // form file a line). Without --package the host loads the Phrasemill
-// package beside it (libpmld3.so).
+// package libpmld3.so beside it, else from the installation's library
+// directory.
 #include "DesignerWindow.h"
 #include "ErrorReport.h"
 #include "Packages.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -36,8 +38,14 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
-    if (packages.isEmpty())
-        packages << QDir(QCoreApplication::applicationDirPath()).filePath("libpmld3.so");
+    // The build keeps the package beside the host, an installation in the
+    // library directory next to bin/.
+    if (packages.isEmpty()) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        const QString beside = here.filePath("libpmld3.so");
+        const QString installed = here.filePath("../" CMAKE_INSTALL_LIBDIR "/libpmld3.so");
+        packages << (QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside : installed);
+    }
 
     // The packages see the environment from their first line on.
     Designer::TProjectServices services;

@@ -81,7 +81,15 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     AComponent->FOwner = this;
     if (HasState(csDesigning))
         AComponent->SetDesigning(true);
-    Notification(AComponent, TOperation::opInsert);
+    // A constructor inserts its component; if a Notification fails, the
+    // construction fails, and the owner must not keep the component.
+    try {
+        Notification(AComponent, TOperation::opInsert);
+    } catch (...) {
+        FComponents.erase(std::find(FComponents.begin(), FComponents.end(), AComponent));
+        AComponent->FOwner = nullptr;
+        throw;
+    }
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
@@ -182,12 +190,12 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
                 property->SetObject(*this, nullptr);
         }
     }
-    // The components this one owns hear of it too; the list is copied, as a
-    // Notification may free or insert components.
-    const std::vector<TComponent*> owned = FComponents;
-    for (TComponent* component : owned)
-        if (component != AComponent && std::find(FComponents.begin(), FComponents.end(), component) != FComponents.end())
-            component->Notification(AComponent, Operation);
+    // The components this one owns hear of it too. The walk goes by index
+    // over the live list, so a Notification that frees or inserts
+    // components cannot make it call a freed one, and it allocates nothing.
+    for (std::size_t i = 0; i < FComponents.size(); ++i)
+        if (FComponents[i] != AComponent)
+            FComponents[i]->Notification(AComponent, Operation);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {

@@ -175,7 +175,7 @@ private:
     // A fresh project directory with MainForm.txt and FileForm.txt (and its
     // properties file), opened in the host.
     void OpenFreshProject() {
-        FWindow->OpenProject(QDir::tempPath().toStdString()); // closes the forms of the last one
+        FWindow->CloseProject();
         FProjectDir = std::make_unique<pmltest::TTempDir>();
         WriteFile(FProjectDir->File("MainForm.txt"), MainFormText);
         WriteFile(FProjectDir->File("FileForm.txt"), FileFormText);
@@ -396,6 +396,41 @@ private slots:
         inspector->CommitValue(Row("Name"), "FrenchMenu"); // taken
         QCOMPARE(german->Name(), std::string("GermanTexts"));
         QCOMPARE(FErrors.size(), 2);
+    }
+
+    void undoTakesBackTheLastValue() {
+        Select("MainForm", {"GermanMenu", "FrenchMenu"});
+        Designer::TInspector* inspector = FWindow->Inspector();
+        QVERIFY(!inspector->CanUndo());
+        inspector->CommitValue(Row("Locale"), "1040");
+        QVERIFY(inspector->CanUndo());
+        QVERIFY(inspector->Undo());
+        // Each component gets its own old value back.
+        QCOMPARE(Text(Component("MainForm", "GermanMenu"), "Locale"), std::string("1031"));
+        QCOMPARE(Text(Component("MainForm", "FrenchMenu"), "Locale"), std::string("1036"));
+        QVERIFY(Form("MainForm").IsModified());
+        QVERIFY(!inspector->Undo()); // only the last change
+
+        // A value the component refused, or one typed unchanged, leaves
+        // nothing to undo.
+        Select("MainForm", {"GermanMenu"});
+        inspector->CommitValue(Row("Locale"), "abc");
+        inspector->CommitValue(Row("Locale"), "1031");
+        QVERIFY(!inspector->CanUndo());
+        FErrors.clear();
+
+        // A renamed component gets its name back, on the form too.
+        rtl::TComponent* german = Component("MainForm", "GermanMenu");
+        inspector->CommitValue(Row("Name"), "German");
+        FWindow->findChild<QAction*>("UndoAction")->trigger();
+        QCOMPARE(german->Name(), std::string("GermanMenu"));
+        QCOMPARE(View("MainForm")->ItemOf(german)->text(), QString("GermanMenu"));
+
+        // A change of a deleted component is not undone.
+        inspector->CommitValue(Row("Locale"), "1041");
+        View("MainForm")->DeleteSelection();
+        QVERIFY(!inspector->CanUndo());
+        QVERIFY(!inspector->Undo());
     }
 
     void plainEditorsOfTheOtherKinds() {
@@ -625,7 +660,12 @@ private slots:
     }
 
     void helpProgramShowsTheHelpFile() {
+        // A sanitizer build's viewer would fail its exit status on the
+        // leaks the window system's libraries keep until exit.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         QProcess viewer;
+        viewer.setProcessEnvironment(environment);
         viewer.setWorkingDirectory(QDir::tempPath()); // the file is found beside the program
         viewer.start(PML_HELP_PROGRAM, {"--contents", "PML.HLP"});
         QVERIFY(viewer.waitForFinished(60000));
@@ -635,6 +675,7 @@ private slots:
             QVERIFY2(topics.contains(topic), topic);
 
         QProcess missing;
+        missing.setProcessEnvironment(environment);
         missing.start(PML_HELP_PROGRAM, {"NOSUCH.HLP"});
         QVERIFY(missing.waitForFinished(60000));
         QCOMPARE(missing.exitCode(), 2);
@@ -774,7 +815,7 @@ private slots:
         Designer::TFormView* view = View("MainForm");
         QMenu* menu = view->CreateContextMenu();
         const QRect item = view->visualItemRect(view->ItemOf(Component("MainForm", "GermanMenu")));
-        menu->popup(view->viewport()->mapToGlobal(item.center()));
+        menu->popup(view->viewport()->mapToGlobal(item.bottomRight() - QPoint(item.width() / 4, 8)));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QImage picture = FWindow->grab().toImage();
         QPainter painter(&picture);

@@ -124,6 +124,39 @@ TEST(PhrasemillStreaming, WithAFileNameTheTableGoesToTheFileAndComesBackFromIt) 
     EXPECT_EQ(Translator(read.get())->TranslationOf("Cancel"), "Abbrechen");
 }
 
+// The form keeps Translations beside the file; reading it back must not
+// leave the form's items in front of the file's with nothing pointing at
+// them, or every save and read adds another set.
+TEST(PhrasemillStreaming, SaveAndReadAgainWithAFileNameKeepsOneTranslationPerOriginal) {
+    streamtest::TTempDir temp;
+    const std::string fileName = temp.File("texts.txt");
+    std::string text = streamtest::WriteForm(FormWithFile(fileName).get(), rtl::TFormFormat::Text);
+    const std::string firstText = text;
+    const std::string firstFile = streamtest::ReadBytes(fileName);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto read = ReadText(text);
+        Pml::TPhrasemill* translator = Translator(read.get());
+        EXPECT_EQ(translator->Translations()->Count(), 1);
+        EXPECT_EQ(Table(*translator), (TTable{{"Cancel", 0}}));
+        EXPECT_EQ(translator->TranslationOf("Cancel"), "Abbrechen");
+        text = streamtest::WriteForm(read.get(), rtl::TFormFormat::Text);
+        EXPECT_EQ(text, firstText);
+        EXPECT_EQ(streamtest::ReadBytes(fileName), firstFile);
+    }
+}
+
+// Without the file the form's Translations stay as they were.
+TEST(PhrasemillStreaming, WithoutTheFileTheFormsTranslationsStay) {
+    streamtest::TTempDir temp;
+    const std::string fileName = temp.File("texts.txt");
+    const std::string text = streamtest::WriteForm(FormWithFile(fileName).get(), rtl::TFormFormat::Text);
+    std::filesystem::remove(fileName);
+    const auto read = ReadText(text);
+    EXPECT_EQ(Translator(read.get())->Translations()->Count(), 1);
+    EXPECT_EQ(Translator(read.get())->ResStrings()->Count(), 0);
+}
+
 // Changes the current directory for its lifetime.
 class TCurrentDirectory {
 public:
