@@ -163,7 +163,8 @@ int main(int argc, char* argv[]) {
             const double save = Median(saves);
             const bool ok = open < TargetMs && save < TargetMs;
             missed = missed || !ok;
-            std::printf("  %-28s open %8.1f ms   save %8.1f ms   %s\n", way.Name, open, save, ok ? "ok" : "MISSED");
+            std::printf("target designer, %-26s open %8.1f ms, save %8.1f ms (< %.0f ms each)  %s\n", way.Name, open,
+                        save, TargetMs, ok ? "met" : "MISSED");
         }
         window.CloseProject();
     }

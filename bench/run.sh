@@ -7,7 +7,9 @@
 #   2. instructions per lookup, counted by callgrind (no target);
 #   3. heap bytes per translation-table entry;
 #   4. the translation files' operations at 1,000 to 1,000,000 entries
-#      against msgmerge and msgfmt (pmlfilebench, beside PMLBENCH).
+#      against msgmerge and msgfmt (pmlfilebench, beside PMLBENCH);
+#   5. the editor dialog's long operations (pmleditbench) and the designer
+#      host opening and saving a form of 100,000 entries (pmldesignerbench).
 #
 # Usage: bench/run.sh PMLBENCH [benchmark flags...]
 #   e.g. bench/run.sh build-bench/bench/pmlbench --benchmark_filter=/10000
@@ -82,6 +84,14 @@ else
 fi
 
 echo
+echo "== Designer host"
+if [[ -x $(dirname "$pmlbench")/pmldesignerbench ]]; then
+  "$(dirname "$pmlbench")/pmldesignerbench" | tee "$work/designer.txt" || true
+else
+  echo "pmldesignerbench not built (needs Qt 6 Widgets)" | tee "$work/designer.txt"
+fi
+
+echo
 echo "== Targets"
 grep -h '^target' "$work/timed-10000.txt" "$work/timed-100000.txt" "$work/threads.txt" "$work/memory.txt" \
-  "$work/files.txt" "$work/editor.txt"
+  "$work/files.txt" "$work/editor.txt" "$work/designer.txt"
