@@ -75,21 +75,19 @@ echo
 # shellcheck disable=SC2086
 "$(dirname "$pmlbench")/pmlfilebench" ${FILEBENCH_ARGS:-} | tee "$work/files.txt"
 
-echo
-echo "== Editor dialog"
-if [[ -x $(dirname "$pmlbench")/pmleditbench ]]; then
-  "$(dirname "$pmlbench")/pmleditbench" | tee "$work/editor.txt" || true
-else
-  echo "pmleditbench not built (needs Qt 6 Widgets)" | tee "$work/editor.txt"
-fi
-
-echo
-echo "== Designer host"
-if [[ -x $(dirname "$pmlbench")/pmldesignerbench ]]; then
-  "$(dirname "$pmlbench")/pmldesignerbench" | tee "$work/designer.txt" || true
-else
-  echo "pmldesignerbench not built (needs Qt 6 Widgets)" | tee "$work/designer.txt"
-fi
+# Runs the Qt benchmark $2 beside PMLBENCH under the heading $1 into $3;
+# a missed target shows in its lines, not in the status.
+qt_bench() {
+  echo
+  echo "== $1"
+  if [[ -x $(dirname "$pmlbench")/$2 ]]; then
+    "$(dirname "$pmlbench")/$2" | tee "$3" || true
+  else
+    echo "$2 not built (needs Qt 6 Widgets)" | tee "$3"
+  fi
+}
+qt_bench "Editor dialog" pmleditbench "$work/editor.txt"
+qt_bench "Designer host" pmldesignerbench "$work/designer.txt"
 
 echo
 echo "== Targets"

@@ -173,6 +173,8 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
     const int len = LoadOriginal(module, static_cast<rtl::UINT>(ResStringRec->Identifier), buffer, sizeof buffer);
     if (len <= 0)
         return std::string();
+    if (!ChainMayTranslate())
+        return std::string(buffer, static_cast<std::size_t>(len));
     const int translated = TranslateThroughChain(LoadedText(buffer, len), buffer, sizeof buffer);
     return std::string(buffer, static_cast<std::size_t>(translated >= 0 ? translated : len));
 }
@@ -180,7 +182,9 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
 int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
 {
     const int len = LoadOriginal(Instance, Identifier, Buffer, BufferMax);
-    if (len <= 0 || OrgLoadString.load(std::memory_order_relaxed) == nullptr)
+    // Nothing to look the text up in: no second load for a small buffer,
+    // no search for a zero byte.
+    if (len <= 0 || OrgLoadString.load(std::memory_order_relaxed) == nullptr || !ChainMayTranslate())
         return len;
     std::string_view text = LoadedText(Buffer, len);
     // A caller's small buffer may have cut the text: the translators look

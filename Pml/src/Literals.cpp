@@ -12,22 +12,6 @@ bool IsControl(unsigned char C) { return C < 32; }
 
 } // namespace
 
-std::string WriteString(std::string_view S)
-{
-    std::string escaped;
-    escaped.reserve(S.size() + S.size() / 8);
-    for (const char c : S) {
-        switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\t': escaped += "\\t"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
 std::string ReadString(std::string_view S)
 {
     std::string text;

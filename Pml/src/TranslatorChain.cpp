@@ -66,13 +66,15 @@ void PublishTranslatorChain() noexcept
     rtl::RetireMemory(const_cast<TChain*>(old));
 }
 
+bool ChainMayTranslate()
+{
+    // The pointer is only compared here, not followed.
+    return GlobalTranslation.load(std::memory_order_relaxed) &&
+           PublishedChain.load(std::memory_order_relaxed) != nullptr;
+}
+
 int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity)
 {
-    // Without a translator that translates there is nothing to enter a
-    // read section for; the pointer is only compared here, not followed.
-    if (!GlobalTranslation.load(std::memory_order_relaxed) ||
-        PublishedChain.load(std::memory_order_relaxed) == nullptr)
-        return -1;
     const rtl::TReadSection section(ThreadReaderRecord());
     const TChain* chain = PublishedChain.load(std::memory_order_seq_cst);
     if (chain == nullptr)

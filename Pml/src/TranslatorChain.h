@@ -19,10 +19,17 @@ namespace Pml {
 // one that names a table about to go.
 PML_HIDDEN void PublishTranslatorChain() noexcept;
 
+// False when GlobalTranslation is off or no translator translates: a load
+// then keeps what it loaded without looking at it, and enters no read
+// section. Any thread; read without a fence, so the chain may change at
+// once, which TranslateThroughChain allows for.
+PML_HIDDEN bool ChainMayTranslate();
+
 // Offers Text to the chain, newest table first; the first that holds a
 // non-empty translation writes it, cut to Capacity - 1 bytes, with a zero
 // byte into Buffer (which may hold Text), and its length is returned; -1
-// when none does or GlobalTranslation is off. Any thread; allocates
+// when none does. Loads call it once ChainMayTranslate() said yes. Any
+// thread; allocates
 // nothing, takes no lock, writes only Buffer and the thread's own read
 // section.
 PML_HIDDEN int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity);

@@ -1,14 +1,10 @@
 #include <PmlEdit/AboutBox.h>
 
-#include <Pml/Phrasemill.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-
-#include <memory>
 
 namespace PmlEdit {
 
@@ -73,21 +69,3 @@ void TAboutBox::keyPressEvent(QKeyEvent* Event) {
 }
 
 } // namespace PmlEdit
-
-namespace Pml {
-
-void TPhrasemill::ShowAbout() {
-    std::unique_ptr<QApplication> application;
-    if (QApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "phrasemill";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    // The label and the button are the box's children and go with it, on
-    // every path.
-    const auto box = std::make_unique<PmlEdit::TAboutBox>(QApplication::activeWindow());
-    box->exec();
-}
-
-} // namespace Pml

@@ -29,21 +29,6 @@ std::string Form(const std::string& TranslationList, const std::string& Original
 // The same originals, none translated.
 const std::string Untranslated = Form("'' '' '' '' ''", Originals);
 
-// Runs Command in the scratch folder, as the shell reads it.
-TRun Shell(const TScratch& Scratch, const std::string& Command)
-{
-    const fs::path out = Scratch.Root() / "peer.out";
-    const fs::path err = Scratch.Root() / "peer.err";
-    const std::string line =
-        "cd '" + Scratch.Dir().string() + "' && " + Command + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(line.c_str());
-    TRun run;
-    run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadBytes(out);
-    run.Err = ReadBytes(err);
-    return run;
-}
-
 TEST(Po, ExportPassesMsgfmtAndComesBackThroughMsgcat)
 {
     if (std::string(MSGFMT_PATH).empty() || std::string(MSGCAT_PATH).empty())
@@ -62,10 +47,10 @@ TEST(Po, ExportPassesMsgfmtAndComesBackThroughMsgcat)
                                  "msgid \"Tab\\tStop\"\nmsgstr \"Tab\\tStopp\"\n"})
         EXPECT_NE(po.find(expected), std::string::npos) << expected << "\nin:\n" << po;
 
-    run = Shell(scratch, "'" MSGFMT_PATH "' --check -o /dev/null de.po");
+    run = scratch.Shell("'" MSGFMT_PATH "' --check -o /dev/null de.po");
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.Err, "") << "msgfmt --check";
-    run = Shell(scratch, "'" MSGCAT_PATH "' de.po -o through-msgcat.po");
+    run = scratch.Shell("'" MSGCAT_PATH "' de.po -o through-msgcat.po");
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
 
     run = scratch.Run("po-import empty.txt through-msgcat.po");
@@ -86,7 +71,7 @@ TEST(Po, TextsThatAreNotUtf8AreDeclaredCp1252)
     const std::string po = ReadBytes(scratch.Dir() / "fr.po");
     EXPECT_NE(po.find("charset=CP1252"), std::string::npos) << po;
     EXPECT_NE(po.find("msgid \"Cafe\"\nmsgstr \"caf\xE9\"\n"), std::string::npos) << po;
-    const TRun run = Shell(scratch, "'" MSGFMT_PATH "' --check -o /dev/null fr.po");
+    const TRun run = scratch.Shell("'" MSGFMT_PATH "' --check -o /dev/null fr.po");
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.Err, "");
 }

@@ -115,11 +115,17 @@ public:
     // another user).
     TRun Run(const std::string& Arguments, const std::string& Wrapper = "") const
     {
+        return Shell(Wrapper + " '" PHRASEMILL_PATH "' " + Arguments);
+    }
+
+    // Runs Command in Dir, as the shell reads it (another tool, say).
+    TRun Shell(const std::string& Command) const
+    {
         const fs::path out = FRoot / "stdout";
         const fs::path err = FRoot / "stderr";
-        const std::string command = "cd '" + Dir().string() + "' && " + Wrapper + " '" PHRASEMILL_PATH "' " +
-                                    Arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
+        const std::string line =
+            "cd '" + Dir().string() + "' && " + Command + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(line.c_str());
         TRun run;
         run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.Out = ReadBytes(out);

@@ -109,6 +109,30 @@ std::string ReadFile(const std::string& Name)
     return text.str();
 }
 
+// What a run of the phrasemill tool left.
+struct TToolRun {
+    bool Finished;
+    int Status;
+    QString Out;
+    QByteArray Errors;
+};
+
+// Runs phrasemill with Arguments on the offscreen platform, its dialogs
+// answered by the script in ScriptFile, its settings kept in SettingsDir.
+TToolRun RunPhrasemill(const QStringList& Arguments, const std::string& ScriptFile,
+                       const std::filesystem::path& SettingsDir)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(ScriptFile));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(SettingsDir.string()));
+    tool.setProcessEnvironment(environment);
+    tool.start(PHRASEMILL_TOOL, Arguments);
+    const bool finished = tool.waitForFinished(120000);
+    return {finished, tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()), tool.readAllStandardError()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TTable)
@@ -901,17 +925,10 @@ private slots:
             std::ofstream(scriptFile) << script.toStdString();
         }
         const auto run = [&](const QStringList& Arguments) {
-            QProcess tool;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(scriptFile));
-            environment.insert("QT_QPA_PLATFORM", "offscreen");
-            environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
-            tool.setProcessEnvironment(environment);
-            tool.start(PHRASEMILL_TOOL, Arguments);
-            tool.waitForFinished(120000);
-            if (tool.exitCode() != 0)
-                qWarning() << tool.readAllStandardError();
-            return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()));
+            const TToolRun tool = RunPhrasemill(Arguments, scriptFile, dir.Path());
+            if (tool.Status != 0)
+                qWarning() << tool.Errors;
+            return std::make_pair(tool.Status, tool.Out);
         };
         QCOMPARE(run({"edit", QString::fromStdString(form)}).first, 0);
         const auto [status, table] = run({"show", QString::fromStdString(form)});
@@ -957,15 +974,10 @@ private slots:
             std::filesystem::copy_file(std::string(EDITOR_TEST_DATA "/") + name, dir.File(name));
         const std::string form = ReadFile(dir.File("Form2.txt"));
         std::ofstream(dir.File("script.txt")) << "row Open\ntype Öffnen\nkey PageDown\nclick BtnOK\n";
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(dir.File("script.txt")));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
-        tool.setProcessEnvironment(environment);
-        tool.start(PHRASEMILL_TOOL, {"edit", QString::fromStdString(dir.File("Form2.txt"))});
-        QVERIFY(tool.waitForFinished(120000));
-        QCOMPARE(tool.exitCode(), 0);
+        const TToolRun tool =
+            RunPhrasemill({"edit", QString::fromStdString(dir.File("Form2.txt"))}, dir.File("script.txt"), dir.Path());
+        QVERIFY(tool.Finished);
+        QCOMPARE(tool.Status, 0);
         QCOMPARE(ReadFile(dir.File("texts.prop")), std::string("#1Form2.Res0%-1='Open'\r\n#1Form2.Res0%0='ÖffnenAuf'\r\n"));
         QCOMPARE(ReadFile(dir.File("Form2.txt")), form); // the form keeps no table
     }
@@ -999,16 +1011,11 @@ private slots:
         std::filesystem::copy_file(EDITOR_TEST_DATA "/Form1.txt", dir.File("Form1.txt"));
         const std::string before = ReadFile(dir.File("Form1.txt"));
         std::ofstream(dir.File("script.txt")) << "row Save\nkey Delete\nclick BtnOK\n";
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(dir.File("script.txt")));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.Path().string()));
-        tool.setProcessEnvironment(environment);
-        tool.start(PHRASEMILL_TOOL, {"edit", QString::fromStdString(dir.File("Form1.txt"))});
-        QVERIFY(tool.waitForFinished(120000));
-        QCOMPARE(tool.exitCode(), 2);
-        QVERIFY2(tool.readAllStandardError().contains("no scripted answer left for message: Do you want to remove"), "");
+        const TToolRun tool =
+            RunPhrasemill({"edit", QString::fromStdString(dir.File("Form1.txt"))}, dir.File("script.txt"), dir.Path());
+        QVERIFY(tool.Finished);
+        QCOMPARE(tool.Status, 2);
+        QVERIFY2(tool.Errors.contains("no scripted answer left for message: Do you want to remove"), "");
         QCOMPARE(ReadFile(dir.File("Form1.txt")), before);
     }
 

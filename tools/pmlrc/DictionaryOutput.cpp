@@ -1,29 +1,12 @@
 #include "DictionaryOutput.h"
 
+#include <Pml/Literals.h>
+
 #include <algorithm>
 #include <set>
 #include <string_view>
 
 namespace pmlrc {
-
-namespace {
-
-std::string Escaped(std::string_view Text)
-{
-    std::string escaped;
-    for (const char c : Text) {
-        switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\t': escaped += "\\t"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
-} // namespace
 
 std::string DictionaryText(const TStringTableContents& Default, const TStringTableContents& Other)
 {
@@ -38,7 +21,7 @@ std::string DictionaryText(const TStringTableContents& Default, const TStringTab
     for (const auto& [identifier, entry] : Other.Entries()) {
         const auto original = Default.Entries().find(identifier);
         if (original != Default.Entries().end())
-            lines.insert(Escaped(original->second.Text) + '\t' + Escaped(entry.Text));
+            lines.insert(Pml::WriteString(original->second.Text) + '\t' + Pml::WriteString(entry.Text));
     }
     std::string text;
     for (const std::string& line : lines)

@@ -22,7 +22,23 @@
 
 namespace Pml {
 
-PML_HIDDEN std::string WriteString(std::string_view S);
+// Inline, so that pmlrc, which writes dictionaries without linking the
+// unit, escapes exactly as the unit does.
+PML_HIDDEN inline std::string WriteString(std::string_view S)
+{
+    std::string escaped;
+    escaped.reserve(S.size() + S.size() / 8);
+    for (const char c : S) {
+        switch (c) {
+        case '\\': escaped += "\\\\"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\r': escaped += "\\r"; break;
+        case '\t': escaped += "\\t"; break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
 
 // Pairs \\, \n, \r and \t give backslash, LF, CR and TAB and are consumed
 // whole; a backslash before any other byte, or at the end, stays as it is.
