@@ -287,8 +287,9 @@ void CopyBenchmark(benchmark::State& State, std::size_t Originals)
 
 void Register(const std::string& Name, std::function<void(benchmark::State&)> Body)
 {
-    benchmark::RegisterBenchmark(Name.c_str(), [Body](benchmark::State& State) { Body(State); })
-        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark(Name.c_str(), [Body](benchmark::State& State) {
+        Body(State);
+    })->Unit(benchmark::kNanosecond);
 }
 
 std::string Name(const std::string& Contender, std::size_t Originals)

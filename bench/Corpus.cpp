@@ -76,8 +76,8 @@ TCorpus::TCorpus(std::size_t Originals)
     FEntries.reserve(FPoolIndexOf.size());
     for (std::size_t identifier = 0; identifier < FPoolIndexOf.size(); ++identifier) {
         const std::string& text = pool.Original(FPoolIndexOf[identifier]);
-        FEntries.push_back({static_cast<std::uint16_t>(identifier), static_cast<std::uint32_t>(text.size()),
-                            text.c_str()});
+        FEntries.push_back(
+            {static_cast<std::uint16_t>(identifier), static_cast<std::uint32_t>(text.size()), text.c_str()});
     }
     FTable = {FEntries.data(), FEntries.size()};
     FModule.Instance = FHandle;

@@ -37,12 +37,14 @@ using TClock = std::chrono::steady_clock;
 constexpr int Entries = 100000;
 constexpr double TargetMs = 2000;
 
-std::string Original(int I) {
+std::string Original(int I)
+{
     char text[64];
     std::snprintf(text, sizeof text, "Original text number %06d of the program", I);
     return text;
 }
-std::string Translation(int I) {
+std::string Translation(int I)
+{
     char text[64];
     std::snprintf(text, sizeof text, "Uebersetzter Text Nummer %06d", I);
     return text;
@@ -50,7 +52,8 @@ std::string Translation(int I) {
 
 // The text form of BenchForm; with FileName set the table is left to the
 // properties file.
-std::string TextForm(const std::string& FileName) {
+std::string TextForm(const std::string& FileName)
+{
     std::string form = "object BenchForm: TForm\n  object Texts: TPhrasemill\n";
     if (!FileName.empty()) {
         form += "    FileName = '" + FileName + "'\n    Locale = 1031\n    ResStrings = ()\n  end\nend\n";
@@ -66,7 +69,8 @@ std::string TextForm(const std::string& FileName) {
     return form;
 }
 
-std::string PropertiesFile() {
+std::string PropertiesFile()
+{
     std::string text;
     for (int i = 0; i < Entries; ++i) {
         text += "#1BenchForm.Res" + std::to_string(i) + "%-1='" + Original(i) + "'\n";
@@ -75,21 +79,27 @@ std::string PropertiesFile() {
     return text;
 }
 
-void WriteFile(const std::string& Name, const std::string& Text) {
+void WriteFile(const std::string& Name, const std::string& Text)
+{
     std::ofstream file(Name, std::ios::binary);
     file << Text;
 }
 
-double Median(std::vector<double> Values) {
+double Median(std::vector<double> Values)
+{
     std::sort(Values.begin(), Values.end());
     return Values[Values.size() / 2];
 }
 
-double Ms(TClock::duration Duration) { return std::chrono::duration<double, std::milli>(Duration).count(); }
+double Ms(TClock::duration Duration)
+{
+    return std::chrono::duration<double, std::milli>(Duration).count();
+}
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -102,7 +102,8 @@ bool Report(const char* Name, double Milliseconds, double Limit, bool Inclusive)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
@@ -116,7 +117,8 @@ int main(int argc, char** argv)
         PmlEdit::TResEditor editor;
         editor.SetTranslator(&translator);
         editor.show();
-        const double scan = Median(runs, [&] { ChooseModule(editor, module.Handle()); }, [&] { editor.ModuleListClick(); });
+        const double scan = Median(
+            runs, [&] { ChooseModule(editor, module.Handle()); }, [&] { editor.ModuleListClick(); });
         if (editor.ModuleStrRows().Count() != 2000)
             std::printf("scan found %d strings, not 2000\n", editor.ModuleStrRows().Count());
         met &= Report("scan", scan, 20, true);

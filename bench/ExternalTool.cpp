@@ -39,16 +39,20 @@ void RunTool(const std::vector<std::string>& Arguments)
     const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        throw std::runtime_error(std::string("cannot run ").append(CommandLine(Arguments)).append(": ").append(std::strerror(error)));
+        throw std::runtime_error(
+            std::string("cannot run ").append(CommandLine(Arguments)).append(": ").append(std::strerror(error)));
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR)
-            throw std::runtime_error(std::string("cannot wait for ").append(CommandLine(Arguments)).append(": ").append(std::strerror(errno)));
+            throw std::runtime_error(std::string("cannot wait for ")
+                                         .append(CommandLine(Arguments))
+                                         .append(": ")
+                                         .append(std::strerror(errno)));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(CommandLine(Arguments)
-                                     .append(" failed with status ")
-                                     .append(std::to_string(WIFEXITED(status) ? WEXITSTATUS(status)
-                                                                              : 128 + WTERMSIG(status))));
+        throw std::runtime_error(
+            CommandLine(Arguments)
+                .append(" failed with status ")
+                .append(std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status))));
 }
 
 } // namespace PmlBench

@@ -140,8 +140,7 @@ struct TTableForm {
 
 using TTimes = std::map<std::string, TTiming>; // by operation
 
-TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGettext, int Runs,
-                   const std::string& Dir)
+TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGettext, int Runs, const std::string& Dir)
 {
     const TFileWorkload workload = MakeFileWorkload(Strings, Entries, Dir);
     const std::string properties = Dir + "/texts.txt";
@@ -188,8 +187,9 @@ TTimes MeasureSize(const TFileStrings& Strings, std::size_t Entries, bool WithGe
         times["msgmerge"] = Measure(Runs, nothing, [&] {
             RunTool({PMLBENCH_MSGMERGE, "--quiet", "--no-fuzzy-matching", "-o", Dir + "/merged.po", oldCatalog, templ});
         });
-        times["msgfmt"] =
-            Measure(Runs, nothing, [&] { RunTool({PMLBENCH_MSGFMT, "-o", Dir + "/table.mo", translated}); });
+        times["msgfmt"] = Measure(Runs, nothing, [&] {
+            RunTool({PMLBENCH_MSGFMT, "-o", Dir + "/table.mo", translated});
+        });
     }
     return times;
 }
@@ -246,7 +246,8 @@ void PrintTables(const std::vector<std::size_t>& Sizes, const std::map<std::size
 
 // Time ratios between consecutive sizes, beside what n log n predicts;
 // returns the verdict lines.
-std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, const std::map<std::size_t, TTimes>& Results)
+std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes,
+                                     const std::map<std::size_t, TTimes>& Results)
 {
     std::printf("\n== Growth: CPU time at the larger size / at the smaller (n log n predicts the first column)\n");
     std::printf("%22s %8s", "step", "nlogn");
@@ -258,7 +259,8 @@ std::vector<std::string> PrintGrowth(const std::vector<std::size_t>& Sizes, cons
         const double a = static_cast<double>(Sizes[i - 1]), b = static_cast<double>(Sizes[i]);
         std::printf("%10zu -> %8zu %8.1f", Sizes[i - 1], Sizes[i], b * std::log(b) / (a * std::log(a)));
         for (int k = 0; k < 4; ++k) {
-            const double ratio = Results.at(Sizes[i]).at(Operations[k]).Cpu / Results.at(Sizes[i - 1]).at(Operations[k]).Cpu;
+            const double ratio =
+                Results.at(Sizes[i]).at(Operations[k]).Cpu / Results.at(Sizes[i - 1]).at(Operations[k]).Cpu;
             std::printf(" %14.1f", ratio);
         }
         std::printf("\n");
@@ -307,8 +309,7 @@ int main(int argc, char** argv)
         else if (hasValue && std::strcmp(argv[i], "--large-runs") == 0)
             options.LargeRuns = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr,
-                         "usage: %s [--sizes N,N,...] [--gettext-sizes N,...] [--runs R] [--large-runs R]\n",
+            std::fprintf(stderr, "usage: %s [--sizes N,N,...] [--gettext-sizes N,...] [--runs R] [--large-runs R]\n",
                          argv[0]);
             return 2;
         }
@@ -318,14 +319,14 @@ int main(int argc, char** argv)
         const TFileStrings strings(options.Sizes.back());
         const TTempDir dir;
         std::map<std::size_t, TTimes> results;
-        std::printf("== Translation files: medians of %d runs (%d at %zu and more), load average %s\n",
-                    options.Runs, options.LargeRuns, LargeSize, LoadAverage().c_str());
+        std::printf("== Translation files: medians of %d runs (%d at %zu and more), load average %s\n", options.Runs,
+                    options.LargeRuns, LargeSize, LoadAverage().c_str());
         std::fflush(stdout);
         for (const std::size_t size : options.Sizes) {
             const bool withGettext =
                 std::find(options.GettextSizes.begin(), options.GettextSizes.end(), size) != options.GettextSizes.end();
-            results[size] = MeasureSize(strings, size, withGettext, size >= LargeSize ? options.LargeRuns : options.Runs,
-                                        dir.Path().string());
+            results[size] = MeasureSize(strings, size, withGettext,
+                                        size >= LargeSize ? options.LargeRuns : options.Runs, dir.Path().string());
             std::fprintf(stderr, "measured %zu entries\n", size);
         }
         PrintTables(options.Sizes, results);

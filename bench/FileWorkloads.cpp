@@ -50,12 +50,23 @@ std::string PoQuoted(std::string_view Text)
     std::string quoted = "\"";
     for (const char c : Text) {
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default: quoted += c;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            quoted += c;
         }
     }
     return quoted += '"';
@@ -70,7 +81,11 @@ std::string PoHeader()
 
 void AppendPoEntry(std::string& Catalog, std::string_view Original, std::string_view Translation)
 {
-    Catalog.append("msgid ").append(PoQuoted(Original)).append("\nmsgstr ").append(PoQuoted(Translation)).append("\n\n");
+    Catalog.append("msgid ")
+        .append(PoQuoted(Original))
+        .append("\nmsgstr ")
+        .append(PoQuoted(Translation))
+        .append("\n\n");
 }
 
 } // namespace

@@ -77,7 +77,8 @@ const char* GettextDomain(const TCorpus& Corpus)
 
     const TLookups& hits = Corpus.Hits();
     const std::string original(hits.Originals[0]);
-    const std::string problem = Mismatch("gettext " + domain, hits.Expected[0], ::dgettext(domain.c_str(), original.c_str()));
+    const std::string problem =
+        Mismatch("gettext " + domain, hits.Expected[0], ::dgettext(domain.c_str(), original.c_str()));
     if (!problem.empty())
         throw std::runtime_error(problem);
     return domains.emplace(Corpus.Originals(), domain).first->second.c_str();

@@ -83,7 +83,8 @@ void CountAll(int Lookups)
     for (const int translators : {1, 4}) {
         UseTranslators(corpus, translators);
         if (!Pml::InterceptionStatus().LoadStringArmed)
-            throw std::runtime_error(std::string("LoadStringA interception not armed: ").append(Pml::InterceptionError()));
+            throw std::runtime_error(
+                std::string("LoadStringA interception not armed: ").append(Pml::InterceptionError()));
         CheckLoad(corpus, hits, true);
         CheckLoad(corpus, misses, true);
         const std::string suffix = translators == 1 ? ".1translator" : ".4translators";

@@ -38,8 +38,7 @@ public:
         const auto found = std::lower_bound(FOriginals.begin(), FOriginals.end(), Original);
         if (found == FOriginals.end() || *found != Original)
             return -1;
-        return Detail::CopyInto(FTranslations[static_cast<std::size_t>(found - FOriginals.begin())], Buffer,
-                                Capacity);
+        return Detail::CopyInto(FTranslations[static_cast<std::size_t>(found - FOriginals.begin())], Buffer, Capacity);
     }
 
 private:

@@ -22,56 +22,93 @@ struct TVerb {
 };
 
 constexpr TVerb Verbs[] = {
-    {"open", "opened"},         {"save", "saved"},           {"close", "closed"},
-    {"delete", "deleted"},      {"remove", "removed"},       {"rename", "renamed"},
-    {"copy", "copied"},         {"move", "moved"},           {"print", "printed"},
-    {"export", "exported"},     {"import", "imported"},      {"load", "loaded"},
-    {"create", "created"},      {"find", "found"},           {"replace", "replaced"},
-    {"select", "selected"},     {"insert", "inserted"},      {"update", "updated"},
-    {"refresh", "refreshed"},   {"restore", "restored"},     {"send", "sent"},
-    {"attach", "attached"},     {"download", "downloaded"},  {"upload", "uploaded"},
-    {"connect to", "connected to"}, {"install", "installed"}, {"uninstall", "uninstalled"},
-    {"configure", "configured"}, {"reset", "reset"},         {"apply", "applied"},
-    {"undo", "undone"},         {"redo", "redone"},          {"lock", "locked"},
-    {"unlock", "unlocked"},     {"share", "shared"},         {"archive", "archived"},
-    {"compress", "compressed"}, {"encrypt", "encrypted"},    {"decrypt", "decrypted"},
-    {"verify", "verified"},     {"sign", "signed"},          {"merge", "merged"},
-    {"split", "split"},         {"sort", "sorted"},          {"filter", "filtered"},
-    {"group", "grouped"},       {"hide", "hidden"},          {"show", "shown"},
-    {"edit", "edited"},         {"format", "formatted"},     {"validate", "validated"},
-    {"convert", "converted"},   {"publish", "published"},    {"submit", "submitted"},
-    {"cancel", "cancelled"},    {"schedule", "scheduled"},   {"synchronize", "synchronized"},
-    {"back up", "backed up"},   {"duplicate", "duplicated"}, {"scan", "scanned"},
+    {"open", "opened"},
+    {"save", "saved"},
+    {"close", "closed"},
+    {"delete", "deleted"},
+    {"remove", "removed"},
+    {"rename", "renamed"},
+    {"copy", "copied"},
+    {"move", "moved"},
+    {"print", "printed"},
+    {"export", "exported"},
+    {"import", "imported"},
+    {"load", "loaded"},
+    {"create", "created"},
+    {"find", "found"},
+    {"replace", "replaced"},
+    {"select", "selected"},
+    {"insert", "inserted"},
+    {"update", "updated"},
+    {"refresh", "refreshed"},
+    {"restore", "restored"},
+    {"send", "sent"},
+    {"attach", "attached"},
+    {"download", "downloaded"},
+    {"upload", "uploaded"},
+    {"connect to", "connected to"},
+    {"install", "installed"},
+    {"uninstall", "uninstalled"},
+    {"configure", "configured"},
+    {"reset", "reset"},
+    {"apply", "applied"},
+    {"undo", "undone"},
+    {"redo", "redone"},
+    {"lock", "locked"},
+    {"unlock", "unlocked"},
+    {"share", "shared"},
+    {"archive", "archived"},
+    {"compress", "compressed"},
+    {"encrypt", "encrypted"},
+    {"decrypt", "decrypted"},
+    {"verify", "verified"},
+    {"sign", "signed"},
+    {"merge", "merged"},
+    {"split", "split"},
+    {"sort", "sorted"},
+    {"filter", "filtered"},
+    {"group", "grouped"},
+    {"hide", "hidden"},
+    {"show", "shown"},
+    {"edit", "edited"},
+    {"format", "formatted"},
+    {"validate", "validated"},
+    {"convert", "converted"},
+    {"publish", "published"},
+    {"submit", "submitted"},
+    {"cancel", "cancelled"},
+    {"schedule", "scheduled"},
+    {"synchronize", "synchronized"},
+    {"back up", "backed up"},
+    {"duplicate", "duplicated"},
+    {"scan", "scanned"},
 };
 
 constexpr const char* Nouns[] = {
-    "file",       "folder",     "document",   "project",    "window",     "page",       "table",
-    "record",     "report",     "template",   "image",      "picture",    "chart",      "column",
-    "row",        "cell",       "sheet",      "workbook",   "message",    "mailbox",    "contact",
-    "address",    "account",    "password",   "user",       "group",      "role",       "profile",
-    "setting",    "option",     "preference", "toolbar",    "menu",       "shortcut",   "macro",
-    "script",     "plug-in",    "extension",  "library",    "module",     "package",    "update",
-    "server",     "connection", "database",   "query",      "field",      "index",      "view",
-    "layer",      "shape",      "style",      "font",       "color",      "theme",      "layout",
-    "printer",    "device",     "drive",      "volume",     "partition",  "backup",     "archive",
-    "attachment", "link",       "bookmark",   "note",       "comment",    "task",       "event",
-    "calendar",   "reminder",   "invoice",    "order",      "customer",   "supplier",   "product",
-    "price",      "discount",   "payment",    "transaction", "budget",    "category",   "tag",
-    "label",      "filter",     "selection",  "clipboard",  "history",    "log",        "session",
-    "certificate", "key",       "signature",  "license",    "language",   "dictionary", "translation",
-    "paragraph",  "section",    "chapter",    "footnote",   "header",     "footer",     "margin",
-    "watermark",  "slide",      "animation",  "video",      "track",      "playlist",   "channel",
-    "workspace",  "branch",     "revision",   "snapshot",   "schedule",   "queue",      "job",
+    "file",        "folder",      "document",  "project",     "window",    "page",      "table",      "record",
+    "report",      "template",    "image",     "picture",     "chart",     "column",    "row",        "cell",
+    "sheet",       "workbook",    "message",   "mailbox",     "contact",   "address",   "account",    "password",
+    "user",        "group",       "role",      "profile",     "setting",   "option",    "preference", "toolbar",
+    "menu",        "shortcut",    "macro",     "script",      "plug-in",   "extension", "library",    "module",
+    "package",     "update",      "server",    "connection",  "database",  "query",     "field",      "index",
+    "view",        "layer",       "shape",     "style",       "font",      "color",     "theme",      "layout",
+    "printer",     "device",      "drive",     "volume",      "partition", "backup",    "archive",    "attachment",
+    "link",        "bookmark",    "note",      "comment",     "task",      "event",     "calendar",   "reminder",
+    "invoice",     "order",       "customer",  "supplier",    "product",   "price",     "discount",   "payment",
+    "transaction", "budget",      "category",  "tag",         "label",     "filter",    "selection",  "clipboard",
+    "history",     "log",         "session",   "certificate", "key",       "signature", "license",    "language",
+    "dictionary",  "translation", "paragraph", "section",     "chapter",   "footnote",  "header",     "footer",
+    "margin",      "watermark",   "slide",     "animation",   "video",     "track",     "playlist",   "channel",
+    "workspace",   "branch",      "revision",  "snapshot",    "schedule",  "queue",     "job",
 };
 
 constexpr const char* Adjectives[] = {
-    "selected", "current",   "active",    "default",   "new",        "existing",  "temporary",
-    "hidden",   "shared",    "locked",    "read-only", "modified",   "unsaved",   "recent",
-    "local",    "remote",    "external",  "internal",  "primary",    "secondary", "previous",
-    "next",     "first",     "last",      "empty",     "invalid",    "missing",   "duplicate",
-    "custom",   "standard",  "advanced",  "encrypted", "compressed", "archived",  "linked",
-    "embedded", "protected", "public",    "private",   "original",   "backup",    "imported",
-    "exported", "scheduled", "pending",   "completed", "failed",     "corrupted", "outdated",
+    "selected",  "current",   "active",    "default",  "new",       "existing",   "temporary", "hidden",    "shared",
+    "locked",    "read-only", "modified",  "unsaved",  "recent",    "local",      "remote",    "external",  "internal",
+    "primary",   "secondary", "previous",  "next",     "first",     "last",       "empty",     "invalid",   "missing",
+    "duplicate", "custom",    "standard",  "advanced", "encrypted", "compressed", "archived",  "linked",    "embedded",
+    "protected", "public",    "private",   "original", "backup",    "imported",   "exported",  "scheduled", "pending",
+    "completed", "failed",    "corrupted", "outdated",
 };
 
 constexpr const char* Reasons[] = {
@@ -87,12 +124,12 @@ constexpr const char* Reasons[] = {
     "The connection was reset.",
 };
 
-constexpr const char* TopMenus[] = {"&File", "&Edit", "&View", "&Insert", "F&ormat", "&Tools",
-                                    "&Window", "&Help", "&Project", "&Run", "&Debug", "&Table"};
+constexpr const char* TopMenus[] = {"&File",   "&Edit", "&View",    "&Insert", "F&ormat", "&Tools",
+                                    "&Window", "&Help", "&Project", "&Run",    "&Debug",  "&Table"};
 
-constexpr const char* Buttons[] = {"OK",    "Cancel", "Yes",     "No",     "Apply",  "Close",   "Help",
-                                   "Retry", "Ignore", "Abort",   "Next >", "< Back", "Finish",  "Browse...",
-                                   "Add",   "Remove", "Details", "Skip",   "Stop",   "Pause",   "Resume"};
+constexpr const char* Buttons[] = {"OK",    "Cancel", "Yes",     "No",     "Apply",  "Close",  "Help",
+                                   "Retry", "Ignore", "Abort",   "Next >", "< Back", "Finish", "Browse...",
+                                   "Add",   "Remove", "Details", "Skip",   "Stop",   "Pause",  "Resume"};
 
 template <std::size_t N>
 const char* Pick(TRandom& Random, const char* const (&Words)[N])
@@ -133,8 +170,8 @@ std::string Plural(std::string_view Noun)
     std::string result(Noun);
     if (result.ends_with("s") || result.ends_with("x") || result.ends_with("ch"))
         result += "es";
-    else if (result.ends_with("y") && result.size() > 1 && std::string_view("aeiou").find(result[result.size() - 2]) ==
-                                                             std::string_view::npos)
+    else if (result.ends_with("y") && result.size() > 1 &&
+             std::string_view("aeiou").find(result[result.size() - 2]) == std::string_view::npos)
         result.replace(result.size() - 1, 1, "ies");
     else
         result += "s";
@@ -163,8 +200,8 @@ std::string MenuItem(TRandom& Random)
     case 2:
         return WithAccelerator(Random, Join({Capitalized(verb.Base), " ", Capitalized(noun), "..."}));
     case 3:
-        return WithAccelerator(Random,
-                               Join({Capitalized(verb.Base), " ", Capitalized(Pick(Random, Adjectives)), " ", Capitalized(noun)}));
+        return WithAccelerator(
+            Random, Join({Capitalized(verb.Base), " ", Capitalized(Pick(Random, Adjectives)), " ", Capitalized(noun)}));
     case 4:
         return Join({Pick(Random, TopMenus), " ", Capitalized(Plural(noun))});
     default:
@@ -254,11 +291,11 @@ std::string Sentence(TRandom& Random)
         return Join({"Please ", verb.Base, " a ", Pick(Random, Adjectives), " ", noun, " before you ", other.Base,
                      " the ", otherNoun, "."});
     case 1:
-        return Join({"The ", noun, " you ", verb.Past, " is ", Pick(Random, Adjectives), ". ",
-                     Capitalized(other.Base), " it now?"});
+        return Join({"The ", noun, " you ", verb.Past, " is ", Pick(Random, Adjectives), ". ", Capitalized(other.Base),
+                     " it now?"});
     case 2:
-        return Join({"This ", noun, " cannot be ", verb.Past, " while the ", otherNoun, " is ",
-                     Pick(Random, Adjectives), "."});
+        return Join(
+            {"This ", noun, " cannot be ", verb.Past, " while the ", otherNoun, " is ", Pick(Random, Adjectives), "."});
     default:
         return Join({"Do you want to ", verb.Base, " the changes to the ", noun, " before you ", other.Base, " it?"});
     }

@@ -26,8 +26,8 @@ struct TStringRow {
     const rtl::TResStringRec* Record;
 };
 const TStringRow Rows[] = {
-    {IDS_FILE, &ResStr_IDS_FILE},     {IDS_OPEN, &ResStr_IDS_OPEN},
-    {IDS_SAVE, &ResStr_IDS_SAVE},     {IDS_CANCEL, &ResStr_IDS_CANCEL},
+    {IDS_FILE, &ResStr_IDS_FILE},       {IDS_OPEN, &ResStr_IDS_OPEN},
+    {IDS_SAVE, &ResStr_IDS_SAVE},       {IDS_CANCEL, &ResStr_IDS_CANCEL},
     {IDS_OPTIONS, &ResStr_IDS_OPTIONS}, {IDS_CONFIRM_DELETE, &ResStr_IDS_CONFIRM_DELETE},
 };
 
@@ -50,8 +50,7 @@ void PrintStrings(const char* title, const std::string& switches = {})
     for (const TStringRow& row : Rows) {
         char buffer[256];
         const int len = LoadStringA(rtl::ModuleHInstance(), row.Identifier, buffer, sizeof buffer);
-        std::printf("  %-5u %s%.*s\n", row.Identifier, Padded(LoadResString(row.Record), 42).c_str(), len,
-                    buffer);
+        std::printf("  %-5u %s%.*s\n", row.Identifier, Padded(LoadResString(row.Record), 42).c_str(), len, buffer);
     }
 }
 

@@ -4,7 +4,8 @@
 
 namespace pmlfuzz {
 
-void KeepInterceptionArmed() {
+void KeepInterceptionArmed()
+{
     static const Pml::TPhrasemill Resident(nullptr);
 }
 

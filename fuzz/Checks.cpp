@@ -7,19 +7,22 @@ namespace pmlfuzz {
 
 namespace {
 
-[[noreturn]] void Fail(std::string_view What, const std::string& Details) {
+[[noreturn]] void Fail(std::string_view What, const std::string& Details)
+{
     std::fprintf(stderr, "fuzz check failed: %.*s\n%s", static_cast<int>(What.size()), What.data(), Details.c_str());
     std::abort();
 }
 
 } // namespace
 
-void Require(bool Condition, std::string_view What) {
+void Require(bool Condition, std::string_view What)
+{
     if (!Condition)
         Fail(What, {});
 }
 
-void RequireSame(std::string_view Expected, std::string_view Actual, std::string_view What) {
+void RequireSame(std::string_view Expected, std::string_view Actual, std::string_view What)
+{
     if (Expected == Actual)
         return;
     std::size_t at = 0;
@@ -35,17 +38,26 @@ void RequireSame(std::string_view Expected, std::string_view Actual, std::string
                    " bytes): " + around(Actual) + "\n");
 }
 
-std::string Visible(std::string_view Text) {
+std::string Visible(std::string_view Text)
+{
     static const char Hex[] = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(Text.size());
     for (const char c : Text) {
         const auto code = static_cast<unsigned char>(c);
         switch (c) {
-        case '\r': shown += "\\r"; break;
-        case '\n': shown += "\\n"; break;
-        case '\t': shown += "\\t"; break;
-        case '\\': shown += "\\\\"; break;
+        case '\r':
+            shown += "\\r";
+            break;
+        case '\n':
+            shown += "\\n";
+            break;
+        case '\t':
+            shown += "\\t";
+            break;
+        case '\\':
+            shown += "\\\\";
+            break;
         default:
             if (code < 32 || code > 126) {
                 shown += "\\x";

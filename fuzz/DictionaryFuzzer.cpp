@@ -25,7 +25,8 @@ namespace {
 
 // The originals the lines of Text name (unescaped), in file order; lines
 // end at each CR or LF and the first TAB ends the original.
-std::vector<std::string> OriginalsNamedIn(std::string_view Text) {
+std::vector<std::string> OriginalsNamedIn(std::string_view Text)
+{
     std::vector<std::string> originals;
     std::size_t start = 0;
     while (start <= Text.size()) {
@@ -42,25 +43,29 @@ std::vector<std::string> OriginalsNamedIn(std::string_view Text) {
 
 // Originals that seeds and dictionaries use, and every other one that the
 // file names, so that some lines find their original and some do not.
-std::vector<std::string> TableOriginals(const std::vector<std::string>& Named) {
+std::vector<std::string> TableOriginals(const std::vector<std::string>& Named)
+{
     std::vector<std::string> originals = {"", "Cancel", "Help", "Line 1\r\nLine 2", "C:\\new", "a\tb"};
     for (std::size_t i = 0; i < Named.size(); i += 2)
         originals.push_back(Named[i]);
     return originals;
 }
 
-void Fill(Pml::TPhrasemill& Translator, const std::vector<std::string>& Originals, const std::string& Translation) {
+void Fill(Pml::TPhrasemill& Translator, const std::vector<std::string>& Originals, const std::string& Translation)
+{
     for (const std::string& original : Originals)
         Translator.SetTranslation(original, Translation);
 }
 
-const Pml::TSortList& OriginalsOf(const Pml::TPhrasemill& Translator) {
+const Pml::TSortList& OriginalsOf(const Pml::TPhrasemill& Translator)
+{
     return dynamic_cast<const Pml::TSortList&>(*Translator.ResStrings());
 }
 
 // SortFind against a plain search, in both modes, for each key, and the
 // translator's hash index against SortFind.
-void CheckLookups(const Pml::TPhrasemill& Translator, const std::vector<std::string>& Keys) {
+void CheckLookups(const Pml::TPhrasemill& Translator, const std::vector<std::string>& Keys)
+{
     const Pml::TSortList& originals = OriginalsOf(Translator);
     const rtl::TReadSection section;
     const Pml::TLookupTable* table = Translator.LookupTable();
@@ -78,8 +83,7 @@ void CheckLookups(const Pml::TPhrasemill& Translator, const std::vector<std::str
         if (present)
             pmlfuzz::Require(slot == rtl::ObjectToInt(originals.ObjectAt(lowerBound)), "SortFind gives the slot");
 
-        const Pml::TLookupEntry* entry =
-            table != nullptr ? table->Find(key, Pml::TLookupTable::Hash(key)) : nullptr;
+        const Pml::TLookupEntry* entry = table != nullptr ? table->Find(key, Pml::TLookupTable::Hash(key)) : nullptr;
         pmlfuzz::Require((entry != nullptr) == present, "the index finds what SortFind finds");
         if (present)
             pmlfuzz::Require(entry->Slot == slot, "the index gives SortFind's slot");
@@ -88,7 +92,8 @@ void CheckLookups(const Pml::TPhrasemill& Translator, const std::vector<std::str
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
     pmlfuzz::KeepInterceptionArmed();
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     const std::string file = pmlfuzz::ScratchFile("dictionary.txt");
@@ -110,8 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     keys.insert(keys.end(), named.begin(), named.end());
     CheckLookups(imported, keys);
 
-    const std::string merged =
-        reference::TranslateTo(input, OriginalsOf(imported), *imported.Translations());
+    const std::string merged = reference::TranslateTo(input, OriginalsOf(imported), *imported.Translations());
     imported.TranslateTo(file);
     pmlfuzz::RequireSame(merged, pmlfuzz::ReadBytes(file), "TranslateTo writes what the step-by-step export writes");
 

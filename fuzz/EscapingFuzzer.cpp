@@ -12,16 +12,17 @@ namespace {
 
 // The escaped form of Text holds none of the bytes that end a dictionary
 // field or line, and unescapes to Text again.
-void CheckEscapedFormOf(const std::string& Text) {
+void CheckEscapedFormOf(const std::string& Text)
+{
     const std::string escaped = Pml::WriteString(Text);
-    pmlfuzz::Require(escaped.find_first_of("\t\r\n") == std::string::npos,
-                     "an escaped text holds no TAB, CR or LF");
+    pmlfuzz::Require(escaped.find_first_of("\t\r\n") == std::string::npos, "an escaped text holds no TAB, CR or LF");
     pmlfuzz::RequireSame(Text, Pml::ReadString(escaped), "unescaping the escaped text gives the text");
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     CheckEscapedFormOf(input);
 

@@ -18,14 +18,16 @@ namespace pmlfuzz {
 
 namespace {
 
-std::string BinaryToText(const std::string& Binary) {
+std::string BinaryToText(const std::string& Binary)
+{
     rtl::TMemoryStream input(Binary);
     rtl::TMemoryStream output;
     rtl::ObjectBinaryToText(input, output);
     return output.DataString();
 }
 
-std::string TextToBinary(const std::string& Text) {
+std::string TextToBinary(const std::string& Text)
+{
     rtl::TMemoryStream input(Text);
     rtl::TMemoryStream output;
     rtl::ObjectTextToBinary(input, output);
@@ -33,7 +35,8 @@ std::string TextToBinary(const std::string& Text) {
 }
 
 // A properties file with lines for a translator on Form1, made once.
-const std::string& ScratchPropertiesFile() {
+const std::string& ScratchPropertiesFile()
+{
     static const std::string FileName = [] {
         const std::string name = ScratchFile("form-texts.txt");
         WriteBytes(name, "#1Form1.Res0%-1='Cancel'\r\n#1Form1.Res0%7='Abbrechen'\r\n"
@@ -43,7 +46,8 @@ const std::string& ScratchPropertiesFile() {
     return FileName;
 }
 
-void PointFileNamesAt(rtl::TFormObject& Object, const std::string& FileName) {
+void PointFileNamesAt(rtl::TFormObject& Object, const std::string& FileName)
+{
     if (rtl::TFormProperty* property = Object.FindProperty("FileName"))
         property->Value = rtl::TFormValue::FromString(FileName);
     for (rtl::TFormObject& child : Object.Children)
@@ -52,14 +56,16 @@ void PointFileNamesAt(rtl::TFormObject& Object, const std::string& FileName) {
 
 // With no file name a translator writes its table into the form and leaves
 // the file system alone.
-void ForgetFileNames(rtl::TComponent& Component) {
+void ForgetFileNames(rtl::TComponent& Component)
+{
     if (auto* translator = dynamic_cast<Pml::TPhrasemill*>(&Component))
         translator->SetFileName({});
     for (int i = 0; i < Component.ComponentCount(); ++i)
         ForgetFileNames(*Component.Components(i));
 }
 
-std::string WriteLive(rtl::TComponent& Root) {
+std::string WriteLive(rtl::TComponent& Root)
+{
     rtl::TMemoryStream stream;
     rtl::TWriter writer(stream, rtl::TFormFormat::Binary);
     writer.WriteRootComponent(&Root);
@@ -68,7 +74,8 @@ std::string WriteLive(rtl::TComponent& Root) {
 
 } // namespace
 
-std::optional<std::string> CheckBinaryTextRoundTrip(const std::string& Binary) {
+std::optional<std::string> CheckBinaryTextRoundTrip(const std::string& Binary)
+{
     std::string binary;
     try {
         binary = TextToBinary(BinaryToText(Binary));
@@ -79,7 +86,8 @@ std::optional<std::string> CheckBinaryTextRoundTrip(const std::string& Binary) {
     return binary;
 }
 
-void CheckLiveComponents(rtl::TFormObject Form) {
+void CheckLiveComponents(rtl::TFormObject Form)
+{
     KeepInterceptionArmed();
     PointFileNamesAt(Form, ScratchPropertiesFile());
     std::unique_ptr<rtl::TComponent> root;

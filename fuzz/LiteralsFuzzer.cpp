@@ -12,7 +12,8 @@
 
 namespace {
 
-bool HoldsControlCharacter(const std::string& S) {
+bool HoldsControlCharacter(const std::string& S)
+{
     for (const char c : S)
         if (static_cast<unsigned char>(c) < 32)
             return true;
@@ -21,7 +22,8 @@ bool HoldsControlCharacter(const std::string& S) {
 
 // The literal form of Text is one line of printable bytes and decodes to
 // Text again.
-void CheckLiteralFormOf(const std::string& Text) {
+void CheckLiteralFormOf(const std::string& Text)
+{
     std::string literal = Text;
     Pml::ConvertToLiterals(literal);
     std::string appended = "=";
@@ -35,7 +37,8 @@ void CheckLiteralFormOf(const std::string& Text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     CheckLiteralFormOf(input);
 

@@ -30,7 +30,8 @@ constexpr int Locale = 7;
 
 // A translator on Form1 whose table already holds two entries, so that
 // loads also re-point originals the table has.
-Pml::TPhrasemill& NewTranslator(rtl::TComponent& Form) {
+Pml::TPhrasemill& NewTranslator(rtl::TComponent& Form)
+{
     auto* translator = new Pml::TPhrasemill(&Form);
     translator->SetLocale(Locale);
     translator->SetTranslation("Cancel", "Abbruch");
@@ -38,13 +39,15 @@ Pml::TPhrasemill& NewTranslator(rtl::TComponent& Form) {
     return *translator;
 }
 
-const Pml::TSortList& OriginalsOf(const Pml::TPhrasemill& Translator) {
+const Pml::TSortList& OriginalsOf(const Pml::TPhrasemill& Translator)
+{
     return dynamic_cast<const Pml::TSortList&>(*Translator.ResStrings());
 }
 
 // Empty when Operation succeeds, else the conversion error it raised: the
 // one error a file's contents may cause.
-std::string ConversionErrorOf(const std::function<void()>& Operation) {
+std::string ConversionErrorOf(const std::function<void()>& Operation)
+{
     try {
         Operation();
     } catch (const rtl::EConvertError& error) {
@@ -54,7 +57,8 @@ std::string ConversionErrorOf(const std::function<void()>& Operation) {
 }
 
 // The lines of Text, ended by CR LF, CR or LF (a last line may lack one).
-std::vector<std::string_view> LinesOf(std::string_view Text) {
+std::vector<std::string_view> LinesOf(std::string_view Text)
+{
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < Text.size();) {
         std::size_t end = Text.find_first_of("\r\n", start);
@@ -68,7 +72,8 @@ std::vector<std::string_view> LinesOf(std::string_view Text) {
 
 // The lines of Text in ordinal order, each ended by CR LF: a file as saves
 // leave it, whatever lines it holds.
-std::string InOrder(std::string_view Text) {
+std::string InOrder(std::string_view Text)
+{
     std::vector<std::string_view> lines = LinesOf(Text);
     std::sort(lines.begin(), lines.end());
     std::string ordered;
@@ -80,7 +85,8 @@ std::string InOrder(std::string_view Text) {
 }
 
 // The lines that are not the owner's, each ended by CR LF.
-std::string OtherOwnersLines(std::string_view Text) {
+std::string OtherOwnersLines(std::string_view Text)
+{
     std::string others;
     for (const std::string_view line : LinesOf(Text)) {
         if (line.starts_with("#1" + Owner + "."))
@@ -94,7 +100,8 @@ std::string OtherOwnersLines(std::string_view Text) {
 // Loads cut every value to its first 4095 bytes, so a text whose literal
 // form is longer does not come back whole: a limit of the format, which
 // the round trip leaves out.
-bool HoldsValuesLoadsCut(std::string_view Text) {
+bool HoldsValuesLoadsCut(std::string_view Text)
+{
     for (const std::string_view line : LinesOf(Text)) {
         const std::size_t equals = line.find('=');
         if (equals != std::string_view::npos && line.size() - equals - 1 > 4095)
@@ -107,7 +114,8 @@ bool HoldsValuesLoadsCut(std::string_view Text) {
 // load gives the table of the first, whatever the file's order, and every
 // line of other owners stays, in its order. A file in order stays in order,
 // and a save of the reloaded table changes nothing.
-void CheckRoundTrip(const std::string& File, bool FileInOrder) {
+void CheckRoundTrip(const std::string& File, bool FileInOrder)
+{
     rtl::TComponent form(nullptr);
     form.SetName(Owner);
     Pml::TPhrasemill& loaded = NewTranslator(form);
@@ -137,7 +145,8 @@ void CheckRoundTrip(const std::string& File, bool FileInOrder) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
     pmlfuzz::KeepInterceptionArmed();
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     const std::string file = pmlfuzz::ScratchFile("texts.txt");
@@ -151,9 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     referenceOriginals.Assign(*loaded.ResStrings());
     referenceTranslations.Assign(*loaded.Translations());
 
-    const std::string referenceError = ConversionErrorOf([&] {
-        reference::LoadFrom(input, Owner, Locale, referenceOriginals, referenceTranslations, file);
-    });
+    const std::string referenceError = ConversionErrorOf(
+        [&] { reference::LoadFrom(input, Owner, Locale, referenceOriginals, referenceTranslations, file); });
     const std::string error = ConversionErrorOf([&] { pmlfuzz::Require(loaded.LoadFrom(file), "the file exists"); });
     pmlfuzz::RequireSame(referenceError, error, "LoadFrom fails where and as the step-by-step load fails");
     pmlfuzz::RequireSame(pmlfuzz::TableText(referenceOriginals, referenceTranslations), pmlfuzz::TableText(loaded),

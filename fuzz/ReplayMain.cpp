@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
 namespace {
 
-std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& Argument) {
+std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& Argument)
+{
     std::vector<std::filesystem::path> inputs;
     if (!std::filesystem::is_directory(Argument)) {
         inputs.push_back(Argument);
@@ -34,7 +35,8 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& Argumen
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FILE_OR_DIRECTORY...\n", argv[0]);
         return 2;

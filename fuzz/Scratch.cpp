@@ -15,17 +15,18 @@ namespace {
 
 class TScratchDir {
 public:
-    TScratchDir() {
+    TScratchDir()
+    {
         std::error_code error;
         const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0
-                ? shm
-                : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0
+                                               ? shm
+                                               : std::filesystem::temp_directory_path();
         FPath = base / ("pml-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(FPath);
     }
-    ~TScratchDir() {
+    ~TScratchDir()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(FPath, ignored);
     }
@@ -40,25 +41,29 @@ private:
 
 } // namespace
 
-std::string ScratchFile(const std::string& Name) {
+std::string ScratchFile(const std::string& Name)
+{
     static const TScratchDir Dir;
     return (Dir.Path() / Name).string();
 }
 
-void WriteBytes(const std::string& FileName, std::string_view Data) {
+void WriteBytes(const std::string& FileName, std::string_view Data)
+{
     std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
     out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
     out.close();
     Require(!out.fail(), "the scratch file " + FileName + " can be written");
 }
 
-std::string ReadBytes(const std::string& FileName) {
+std::string ReadBytes(const std::string& FileName)
+{
     std::ifstream in(FileName, std::ios::binary);
     Require(in.is_open(), "the file " + FileName + " exists");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void RemoveFile(const std::string& FileName) {
+void RemoveFile(const std::string& FileName)
+{
     std::error_code ignored;
     std::filesystem::remove(FileName, ignored);
 }

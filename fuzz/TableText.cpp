@@ -4,7 +4,8 @@
 
 namespace pmlfuzz {
 
-std::string TableText(const rtl::TStrings& Originals, const rtl::TStrings& Translations) {
+std::string TableText(const rtl::TStrings& Originals, const rtl::TStrings& Translations)
+{
     std::string text;
     for (int i = 0; i < Originals.Count(); ++i)
         text += "original " + Visible(Originals.Strings(i)) + " -> " +
@@ -14,11 +15,13 @@ std::string TableText(const rtl::TStrings& Originals, const rtl::TStrings& Trans
     return text;
 }
 
-std::string TableText(const Pml::TPhrasemill& Translator) {
+std::string TableText(const Pml::TPhrasemill& Translator)
+{
     return TableText(*Translator.ResStrings(), *Translator.Translations());
 }
 
-std::string EntriesText(const Pml::TPhrasemill& Translator) {
+std::string EntriesText(const Pml::TPhrasemill& Translator)
+{
     const rtl::TStrings& originals = *Translator.ResStrings();
     const rtl::TStrings& translations = *Translator.Translations();
     std::string text;

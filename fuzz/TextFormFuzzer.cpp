@@ -12,7 +12,8 @@
 #include <string>
 #include <utility>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     rtl::TFormObject form;
     try {

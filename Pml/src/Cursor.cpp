@@ -8,7 +8,10 @@ TCursor CurrentCursor = crDefault;
 
 std::function<void(TCursor)> OnScreenCursorChange;
 
-TCursor ScreenCursor() { return CurrentCursor; }
+TCursor ScreenCursor()
+{
+    return CurrentCursor;
+}
 
 void SetScreenCursor(TCursor Value)
 {

@@ -55,7 +55,10 @@ std::string AddressText(const void* Address)
 // GNU strerror_r returns the text, which need not be in the buffer; the XSI
 // version fills the buffer and returns 0. Whichever the C library declares
 // picks its overload.
-[[maybe_unused]] std::string StrErrorResult(const char* Text, const char*) { return Text; }
+[[maybe_unused]] std::string StrErrorResult(const char* Text, const char*)
+{
+    return Text;
+}
 [[maybe_unused]] std::string StrErrorResult(int Result, const char* Buffer)
 {
     return Result == 0 ? std::string(Buffer) : "error " + std::to_string(errno);
@@ -74,7 +77,7 @@ struct TLoadedModule {
     std::uintptr_t Bias = 0; // load address minus link-time address
     const TPhdr* Phdrs = nullptr;
     std::size_t PhdrCount = 0;
-    const char* Name = "";   // the loader's name for it; empty for the main program
+    const char* Name = ""; // the loader's name for it; empty for the main program
     bool IsMainProgram = false;
 
     // True when [Address, Address + Size) lies inside one PT_LOAD segment.
@@ -157,7 +160,7 @@ struct TDynamicInfo {
     std::size_t PltRelocationCount = 0;
     const TRela* Relocations = nullptr;
     std::size_t RelocationCount = 0;
-    const ElfW(Half)* SymbolVersions = nullptr;
+    const ElfW(Half) * SymbolVersions = nullptr;
     const TVerneed* VersionNeeds = nullptr;
     std::size_t VersionNeedCount = 0;
     const TVerdef* VersionDefinitions = nullptr;
@@ -185,22 +188,53 @@ std::string ReadDynamicInfo(const TLoadedModule& Module, const std::string& Path
         const ElfW(Addr) ptr = dyn->d_un.d_ptr;
         const std::size_t val = dyn->d_un.d_val;
         switch (dyn->d_tag) {
-        case DT_SYMTAB: Out.Symbols = reinterpret_cast<const TSym*>(RunTimeAddress(Module, ptr)); break;
-        case DT_STRTAB: Out.Strings = reinterpret_cast<const char*>(RunTimeAddress(Module, ptr)); break;
-        case DT_STRSZ: Out.StringsSize = val; break;
-        case DT_JMPREL: Out.PltRelocations = reinterpret_cast<const TRela*>(RunTimeAddress(Module, ptr)); break;
-        case DT_PLTRELSZ: pltRelSize = val; break;
-        case DT_PLTREL: pltRelKind = static_cast<ElfW(Sxword)>(val); break;
-        case DT_RELA: Out.Relocations = reinterpret_cast<const TRela*>(RunTimeAddress(Module, ptr)); break;
-        case DT_RELASZ: relaSize = val; break;
-        case DT_RELAENT: relaEntry = val; break;
-        case DT_VERSYM: Out.SymbolVersions = reinterpret_cast<const ElfW(Half)*>(RunTimeAddress(Module, ptr)); break;
-        case DT_VERNEED: Out.VersionNeeds = reinterpret_cast<const TVerneed*>(RunTimeAddress(Module, ptr)); break;
-        case DT_VERNEEDNUM: Out.VersionNeedCount = val; break;
-        case DT_VERDEF: Out.VersionDefinitions = reinterpret_cast<const TVerdef*>(RunTimeAddress(Module, ptr)); break;
-        case DT_VERDEFNUM: Out.VersionDefinitionCount = val; break;
-        case DT_NEEDED: Out.NeededNames.push_back(static_cast<ElfW(Word)>(val)); break;
-        default: break;
+        case DT_SYMTAB:
+            Out.Symbols = reinterpret_cast<const TSym*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_STRTAB:
+            Out.Strings = reinterpret_cast<const char*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_STRSZ:
+            Out.StringsSize = val;
+            break;
+        case DT_JMPREL:
+            Out.PltRelocations = reinterpret_cast<const TRela*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_PLTRELSZ:
+            pltRelSize = val;
+            break;
+        case DT_PLTREL:
+            pltRelKind = static_cast<ElfW(Sxword)>(val);
+            break;
+        case DT_RELA:
+            Out.Relocations = reinterpret_cast<const TRela*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_RELASZ:
+            relaSize = val;
+            break;
+        case DT_RELAENT:
+            relaEntry = val;
+            break;
+        case DT_VERSYM:
+            Out.SymbolVersions = reinterpret_cast<const ElfW(Half)*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_VERNEED:
+            Out.VersionNeeds = reinterpret_cast<const TVerneed*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_VERNEEDNUM:
+            Out.VersionNeedCount = val;
+            break;
+        case DT_VERDEF:
+            Out.VersionDefinitions = reinterpret_cast<const TVerdef*>(RunTimeAddress(Module, ptr));
+            break;
+        case DT_VERDEFNUM:
+            Out.VersionDefinitionCount = val;
+            break;
+        case DT_NEEDED:
+            Out.NeededNames.push_back(static_cast<ElfW(Word)>(val));
+            break;
+        default:
+            break;
         }
     }
     if (Out.Symbols == nullptr || Out.Strings == nullptr)
@@ -413,7 +447,7 @@ std::string NoImportMessage(const char* Symbol, const char* Version, const std::
 // about them.
 struct TMatchedImports {
     std::vector<void**> Slots;
-    const char* Version = nullptr; // the version the slots are bound to; null when unversioned
+    const char* Version = nullptr;     // the version the slots are bound to; null when unversioned
     const char* VersionFile = nullptr; // the library the module expects that version from
     bool CanonicalPltEntry = false;
     std::vector<std::string> OtherVersions; // of same-named imports left out

@@ -235,8 +235,8 @@ void InitializeUnit() noexcept
         return; // inside a designer the module's resource strings stay as they are
     Report(State.LoadResStringError, [] {
         std::atomic<void*> resolved{nullptr};
-        const std::string error = ReplaceSlots("LoadResString", reinterpret_cast<void*>(&CustomLoadResString),
-                                               GlobOldBuf, resolved);
+        const std::string error =
+            ReplaceSlots("LoadResString", reinterpret_cast<void*>(&CustomLoadResString), GlobOldBuf, resolved);
         // A module that never loads resource strings has nothing to
         // intercept there; that is worth a note, not an error.
         if (error.rfind("no import of ", 0) == 0)

@@ -8,7 +8,10 @@ namespace Pml {
 
 namespace {
 
-bool IsControl(unsigned char C) { return C < 32; }
+bool IsControl(unsigned char C)
+{
+    return C < 32;
+}
 
 } // namespace
 
@@ -20,11 +23,20 @@ std::string ReadString(std::string_view S)
         if (S[i] == '\\' && i + 1 < S.size()) {
             char decoded = 0;
             switch (S[i + 1]) {
-            case '\\': decoded = '\\'; break;
-            case 'n': decoded = '\n'; break;
-            case 'r': decoded = '\r'; break;
-            case 't': decoded = '\t'; break;
-            default: break;
+            case '\\':
+                decoded = '\\';
+                break;
+            case 'n':
+                decoded = '\n';
+                break;
+            case 'r':
+                decoded = '\r';
+                break;
+            case 't':
+                decoded = '\t';
+                break;
+            default:
+                break;
             }
             if (decoded != 0) {
                 text += decoded;
@@ -113,9 +125,21 @@ void ConvertFromLiterals(std::string& S)
 
 // The translator exposes the encodings as static methods; they touch no
 // translator state.
-std::string TPhrasemill::WriteString(std::string_view S) { return Pml::WriteString(S); }
-std::string TPhrasemill::ReadString(std::string_view S) { return Pml::ReadString(S); }
-void TPhrasemill::ConvertToLiterals(std::string& S) { Pml::ConvertToLiterals(S); }
-void TPhrasemill::ConvertFromLiterals(std::string& S) { Pml::ConvertFromLiterals(S); }
+std::string TPhrasemill::WriteString(std::string_view S)
+{
+    return Pml::WriteString(S);
+}
+std::string TPhrasemill::ReadString(std::string_view S)
+{
+    return Pml::ReadString(S);
+}
+void TPhrasemill::ConvertToLiterals(std::string& S)
+{
+    Pml::ConvertToLiterals(S);
+}
+void TPhrasemill::ConvertFromLiterals(std::string& S)
+{
+    Pml::ConvertFromLiterals(S);
+}
 
 } // namespace Pml

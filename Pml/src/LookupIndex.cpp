@@ -24,8 +24,8 @@ TLookupTable* TLookupTable::Allocate(std::uint32_t Capacity)
     const std::uint64_t slots = std::bit_ceil(std::max<std::uint64_t>(std::uint64_t{Capacity} + Capacity / 4, 2));
     if (slots > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
-    const std::size_t header = (sizeof(TLookupTable) + alignof(std::atomic<std::uint64_t>) - 1) &
-                               ~(alignof(std::atomic<std::uint64_t>) - 1);
+    const std::size_t header =
+        (sizeof(TLookupTable) + alignof(std::atomic<std::uint64_t>) - 1) & ~(alignof(std::atomic<std::uint64_t>) - 1);
     const std::size_t bytes = header + slots * sizeof(std::atomic<std::uint64_t>) + Capacity * sizeof(TLookupEntry);
     void* block = std::malloc(bytes);
     if (block == nullptr)
@@ -40,8 +40,8 @@ TLookupTable* TLookupTable::Allocate(std::uint32_t Capacity)
     return table;
 }
 
-void TLookupTable::Insert(const rtl::TCountedText& Original, std::int32_t Slot,
-                          const rtl::TCountedText* Translation, std::uint64_t Hash)
+void TLookupTable::Insert(const rtl::TCountedText& Original, std::int32_t Slot, const rtl::TCountedText* Translation,
+                          std::uint64_t Hash)
 {
     std::uint32_t position = static_cast<std::uint32_t>(Hash) & FMask;
     const std::uint32_t tag = static_cast<std::uint32_t>(Hash >> 32);

@@ -63,10 +63,8 @@ int SlotOf(const rtl::TStringList& Originals, int Index)
 } // namespace
 
 TPhrasemill::TPhrasemill(rtl::TComponent* AOwner)
-    : rtl::TComponent(AOwner),
-      FTranslations(std::make_unique<TTableList<rtl::TStringList>>(*this)),
-      FResStrings(std::make_unique<TTableList<TSortList>>(*this)),
-      FIndex(std::make_unique<TLookupIndex>())
+    : rtl::TComponent(AOwner), FTranslations(std::make_unique<TTableList<rtl::TStringList>>(*this)),
+      FResStrings(std::make_unique<TTableList<TSortList>>(*this)), FIndex(std::make_unique<TLookupIndex>())
 {
     InitializeUnit();
     // Nothing below throws. The table is empty, so the published chain of
@@ -236,8 +234,7 @@ std::string_view TPhrasemill::TranslationOf(std::string_view Original) const
 std::string TPhrasemill::GetAppDir() const
 {
     if (HasState(rtl::csDesigning))
-        return rtl::ToolServices != nullptr ? rtl::ExtractFilePath(rtl::ToolServices->GetProjectName())
-                                            : std::string();
+        return rtl::ToolServices != nullptr ? rtl::ExtractFilePath(rtl::ToolServices->GetProjectName()) : std::string();
     return rtl::Application != nullptr ? rtl::ExtractFilePath(rtl::Application->ExeName()) : std::string();
 }
 
@@ -246,8 +243,7 @@ void TPhrasemill::SaveTo(const std::string& FileName)
     const TBusyCursor busy;
     const std::string owner = PropertiesOwnerName(*this);
     const std::string oldText = ReadFileIfExists(FileName);
-    rtl::WriteFileAtomic(FileName,
-                         SavePropertiesText(oldText, owner, FLocale, *FResStrings, *FTranslations, FileName));
+    rtl::WriteFileAtomic(FileName, SavePropertiesText(oldText, owner, FLocale, *FResStrings, *FTranslations, FileName));
 }
 
 bool TPhrasemill::LoadFrom(const std::string& FileName)

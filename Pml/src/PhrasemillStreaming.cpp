@@ -44,8 +44,9 @@ void PutInOrdinalOrder(TSortList& Originals)
     items.reserve(static_cast<std::size_t>(Originals.Count()));
     for (int i = 0; i < Originals.Count(); ++i)
         items.emplace_back(std::string(Originals.StringView(i)), Originals.ObjectAt(i));
-    std::stable_sort(items.begin(), items.end(),
-                     [](const auto& A, const auto& B) { return std::string_view(A.first) < std::string_view(B.first); });
+    std::stable_sort(items.begin(), items.end(), [](const auto& A, const auto& B) {
+        return std::string_view(A.first) < std::string_view(B.first);
+    });
     Originals.Clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const bool repeatedLater = i + 1 < items.size() && items[i + 1].first == items[i].first;

@@ -29,7 +29,10 @@ using namespace PropertiesLines;
 namespace {
 
 // "Res" + N for the entry number N.
-std::string EntryKey(long long Number) { return "Res" + rtl::IntToStr(Number); }
+std::string EntryKey(long long Number)
+{
+    return "Res" + rtl::IntToStr(Number);
+}
 
 // The entry number of a key written as EntryKey writes it, or -1.
 long long EntryNumberOf(std::string_view Key)

@@ -38,7 +38,10 @@ inline std::string_view LocaleTextOf(std::string_view Head)
 }
 
 // The text after the first "=" (callers only ask lines that have one).
-inline std::string_view ValueOf(std::string_view Line) { return Line.substr(Line.find('=') + 1); }
+inline std::string_view ValueOf(std::string_view Line)
+{
+    return Line.substr(Line.find('=') + 1);
+}
 
 [[noreturn]] inline void ThrowAtLine(const std::string& FileName, std::size_t LineIndex, const rtl::Exception& Error)
 {

@@ -19,7 +19,8 @@ constexpr int DefaultButtonHeight = 25;
 TAboutBox::TAboutBox(QWidget* Parent)
     // A dialog frame with a title and nothing else: no system menu, so no
     // close box.
-    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
     setObjectName("AboutBox");
     setWindowTitle("About ...");
     setFixedSize(360, 130);
@@ -49,18 +50,21 @@ TAboutBox::TAboutBox(QWidget* Parent)
     PlaceControls();
 }
 
-void TAboutBox::PlaceControls() {
+void TAboutBox::PlaceControls()
+{
     const int outerWidth = frameGeometry().width();
     FButton->move(outerWidth / 2 - FButton->width() / 2, height() - (FButton->height() + 5));
     FLabel->move(outerWidth / 2 - FLabel->width() / 2, 15);
 }
 
-void TAboutBox::showEvent(QShowEvent* Event) {
+void TAboutBox::showEvent(QShowEvent* Event)
+{
     QDialog::showEvent(Event);
     PlaceControls();
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* Event) {
+void TAboutBox::keyPressEvent(QKeyEvent* Event)
+{
     if (Event->key() == Qt::Key_Escape) {
         Event->ignore();
         return;

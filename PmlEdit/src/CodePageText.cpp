@@ -119,7 +119,8 @@ std::string TCodePageText::Encode(const QString& Text) const
         const QByteArray bytes = Text.toLatin1();
         return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
-    const std::string_view utf16(reinterpret_cast<const char*>(Text.utf16()), static_cast<std::size_t>(Text.size()) * 2);
+    const std::string_view utf16(reinterpret_cast<const char*>(Text.utf16()),
+                                 static_cast<std::size_t>(Text.size()) * 2);
     return Convert(FEncoder, utf16, "?", 2);
 }
 

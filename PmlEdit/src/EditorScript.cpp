@@ -125,7 +125,8 @@ private:
         try {
             for (const TStep& step : FSteps) {
                 if (!Editor.isVisible())
-                    throw std::runtime_error(FFileName + ":" + std::to_string(step.Line) + ": the editor is closed already");
+                    throw std::runtime_error(FFileName + ":" + std::to_string(step.Line) +
+                                             ": the editor is closed already");
                 Step(Editor, step);
                 QApplication::processEvents();
             }
@@ -140,7 +141,6 @@ public:
     const std::string& Error() const { return FError; }
 
 private:
-
     void Step(TResEditor& Editor, const TStep& Step)
     {
         const auto fail = [&](const std::string& What) {
@@ -192,14 +192,19 @@ private:
     std::string FError;
 };
 
-TEditorScript::TPlayer::TPlayer(const std::vector<TStep>& Steps, const TScriptedQuestions& Answers, std::string FileName)
-    : FAnswers(Answers), FScope(FAnswers), FWatcher(std::make_unique<TWatcher>(Steps, FileName)), FFileName(std::move(FileName))
+TEditorScript::TPlayer::TPlayer(const std::vector<TStep>& Steps, const TScriptedQuestions& Answers,
+                                std::string FileName)
+    : FAnswers(Answers), FScope(FAnswers), FWatcher(std::make_unique<TWatcher>(Steps, FileName)),
+      FFileName(std::move(FileName))
 {
 }
 
 TEditorScript::TPlayer::~TPlayer() = default;
 
-const std::string& TEditorScript::TPlayer::FileNameOf() const { return FFileName; }
+const std::string& TEditorScript::TPlayer::FileNameOf() const
+{
+    return FFileName;
+}
 
 void TEditorScript::TPlayer::Check() const
 {
@@ -208,8 +213,8 @@ void TEditorScript::TPlayer::Check() const
     if (!FAnswers.FirstMismatch().empty())
         throw std::runtime_error(FileNameOf() + ": " + FAnswers.FirstMismatch());
     if (FAnswers.Unanswered() > 0)
-        throw std::runtime_error(FileNameOf() + ": " + std::to_string(FAnswers.Unanswered())
-                                 + " scripted answer(s) left over: the editor asked fewer questions");
+        throw std::runtime_error(FileNameOf() + ": " + std::to_string(FAnswers.Unanswered()) +
+                                 " scripted answer(s) left over: the editor asked fewer questions");
 }
 
 } // namespace PmlEdit

@@ -8,14 +8,18 @@ namespace PmlEdit {
 
 namespace {
 
-QString Key(const char* Name) { return QStringLiteral("%1/%2").arg(QLatin1String(TEditorSettings::Section), QLatin1String(Name)); }
+QString Key(const char* Name)
+{
+    return QStringLiteral("%1/%2").arg(QLatin1String(TEditorSettings::Section), QLatin1String(Name));
+}
 
 } // namespace
 
 // "Software\Corvane" becomes the organisation "Software" and the application
 // "Corvane": QSettings then keeps the key path as the file's path.
 struct TEditorSettings::TStore {
-    QSettings Settings{QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Software"), QStringLiteral("Corvane")};
+    QSettings Settings{QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Software"),
+                       QStringLiteral("Corvane")};
 };
 
 TEditorSettings::TEditorSettings() : FStore(new TStore) {}
@@ -53,11 +57,20 @@ int TEditorSettings::ReadInteger(const char* Name, int Default) const
     return value.isValid() && ok ? number : Default;
 }
 
-void TEditorSettings::WriteBool(const char* Name, bool Value) { FStore->Settings.setValue(Key(Name), Value); }
+void TEditorSettings::WriteBool(const char* Name, bool Value)
+{
+    FStore->Settings.setValue(Key(Name), Value);
+}
 
-void TEditorSettings::WriteString(const char* Name, const QString& Value) { FStore->Settings.setValue(Key(Name), Value); }
+void TEditorSettings::WriteString(const char* Name, const QString& Value)
+{
+    FStore->Settings.setValue(Key(Name), Value);
+}
 
-void TEditorSettings::WriteInteger(const char* Name, int Value) { FStore->Settings.setValue(Key(Name), Value); }
+void TEditorSettings::WriteInteger(const char* Name, int Value)
+{
+    FStore->Settings.setValue(Key(Name), Value);
+}
 
 QString TEditorSettings::FileName()
 {

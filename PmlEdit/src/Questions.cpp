@@ -28,39 +28,47 @@ public:
         QMessageBox::Icon icon = QMessageBox::Information;
         QString title = QStringLiteral("Information");
         switch (Type) {
-        case TMsgDlgType::mtWarning: icon = QMessageBox::Warning; title = QStringLiteral("Warning"); break;
-        case TMsgDlgType::mtError: icon = QMessageBox::Critical; title = QStringLiteral("Error"); break;
-        case TMsgDlgType::mtConfirmation: icon = QMessageBox::Question; title = QStringLiteral("Confirm"); break;
-        case TMsgDlgType::mtInformation: break;
+        case TMsgDlgType::mtWarning:
+            icon = QMessageBox::Warning;
+            title = QStringLiteral("Warning");
+            break;
+        case TMsgDlgType::mtError:
+            icon = QMessageBox::Critical;
+            title = QStringLiteral("Error");
+            break;
+        case TMsgDlgType::mtConfirmation:
+            icon = QMessageBox::Question;
+            title = QStringLiteral("Confirm");
+            break;
+        case TMsgDlgType::mtInformation:
+            break;
         }
         QMessageBox box(icon, title, Text, buttons, QApplication::activeWindow());
         switch (box.exec()) {
-        case QMessageBox::Yes: return mrYes;
-        case QMessageBox::No: return mrNo;
-        case QMessageBox::Ok: return mrOk;
-        default: return mrCancel;
+        case QMessageBox::Yes:
+            return mrYes;
+        case QMessageBox::No:
+            return mrNo;
+        case QMessageBox::Ok:
+            return mrOk;
+        default:
+            return mrCancel;
         }
     }
 
     bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) override
     {
         bool confirmed = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), Caption, Prompt, QLineEdit::Normal,
-                                                   Value, &confirmed);
+        const QString text =
+            QInputDialog::getText(QApplication::activeWindow(), Caption, Prompt, QLineEdit::Normal, Value, &confirmed);
         if (confirmed)
             Value = text;
         return confirmed;
     }
 
-    bool ExecuteOpen(TFileDialog& Dialog) override
-    {
-        return Execute(Dialog, QFileDialog::AcceptOpen);
-    }
+    bool ExecuteOpen(TFileDialog& Dialog) override { return Execute(Dialog, QFileDialog::AcceptOpen); }
 
-    bool ExecuteSave(TFileDialog& Dialog) override
-    {
-        return Execute(Dialog, QFileDialog::AcceptSave);
-    }
+    bool ExecuteSave(TFileDialog& Dialog) override { return Execute(Dialog, QFileDialog::AcceptSave); }
 
     bool ExecuteFont(TFontDialog& Dialog) override
     {
@@ -106,20 +114,33 @@ TQuestions* Current = &QtQuestions;
 QString KindName(const TScriptedQuestions::TAnswer& Answer)
 {
     switch (Answer.index()) {
-    case 0: return QStringLiteral("message");
-    case 1: return QStringLiteral("input");
-    case 2: return QStringLiteral("file");
-    default: return QStringLiteral("font");
+    case 0:
+        return QStringLiteral("message");
+    case 1:
+        return QStringLiteral("input");
+    case 2:
+        return QStringLiteral("file");
+    default:
+        return QStringLiteral("font");
     }
 }
 
 } // namespace
 
-TQuestions& Questions() { return *Current; }
+TQuestions& Questions()
+{
+    return *Current;
+}
 
-TQuestionsScope::TQuestionsScope(TQuestions& Answerer) : FPrevious(Current) { Current = &Answerer; }
+TQuestionsScope::TQuestionsScope(TQuestions& Answerer) : FPrevious(Current)
+{
+    Current = &Answerer;
+}
 
-TQuestionsScope::~TQuestionsScope() { Current = FPrevious; }
+TQuestionsScope::~TQuestionsScope()
+{
+    Current = FPrevious;
+}
 
 void TScriptedQuestions::Mismatch(const QString& What)
 {
@@ -145,8 +166,8 @@ TKind TScriptedQuestions::Next(const QString& Question)
 int TScriptedQuestions::MessageDlg(const QString& Text, TMsgDlgType, unsigned Buttons)
 {
     const int result = Next<TMessageAnswer>("message: " + Text).Result;
-    const bool offered = (result == mrYes && (Buttons & mbYes)) || (result == mrNo && (Buttons & mbNo))
-                         || (result == mrOk && (Buttons & mbOK));
+    const bool offered = (result == mrYes && (Buttons & mbYes)) || (result == mrNo && (Buttons & mbNo)) ||
+                         (result == mrOk && (Buttons & mbOK));
     if (!offered)
         Mismatch("the scripted button is not offered by message: " + Text);
     return result;

@@ -67,7 +67,10 @@ public:
 
 } // namespace
 
-unsigned TResEditor::DefaultCodePage() { return ::GetACP(); }
+unsigned TResEditor::DefaultCodePage()
+{
+    return ::GetACP();
+}
 
 TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()),
@@ -133,7 +136,8 @@ TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     }
     // A memo selection stays visible without the focus.
     QPalette memoPalette = EdtTranslation->palette();
-    memoPalette.setColor(QPalette::Inactive, QPalette::Highlight, memoPalette.color(QPalette::Active, QPalette::Highlight));
+    memoPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         memoPalette.color(QPalette::Active, QPalette::Highlight));
     memoPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          memoPalette.color(QPalette::Active, QPalette::HighlightedText));
     EdtTranslation->setPalette(memoPalette);
@@ -148,8 +152,9 @@ TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     FModuleStrModel = new TSortedTextModel(FText, this);
     ModuleStrList->setModel(FModuleStrModel);
     ModuleStrList->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(ResList), static_cast<QAbstractItemView*>(ModuleList),
-                                    static_cast<QAbstractItemView*>(ModuleStrList)})
+    for (QAbstractItemView* list :
+         {static_cast<QAbstractItemView*>(ResList), static_cast<QAbstractItemView*>(ModuleList),
+          static_cast<QAbstractItemView*>(ModuleStrList)})
         list->setItemDelegate(new TFixedHeightDelegate(list));
 
     connect(BtnOK, &QPushButton::clicked, this, Guarded([this] { BtnOKClick(); }));
@@ -165,19 +170,19 @@ TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     connect(BtnDisplayFont, &QPushButton::clicked, this, Guarded([this] { BtnDisplayFontClick(); }));
     connect(CkxMove, &QCheckBox::clicked, this, Guarded([this] { CkxMoveClick(); }));
     connect(GroupReadingOrderItem0, &QRadioButton::clicked, this, Guarded([this] {
-        FReadingOrderIndex = 0;
-        GroupReadingOrderClick();
-    }));
+                FReadingOrderIndex = 0;
+                GroupReadingOrderClick();
+            }));
     connect(GroupReadingOrderItem1, &QRadioButton::clicked, this, Guarded([this] {
-        FReadingOrderIndex = 1;
-        GroupReadingOrderClick();
-    }));
+                FReadingOrderIndex = 1;
+                GroupReadingOrderClick();
+            }));
     connect(ResNotebook, &QTabWidget::currentChanged, this,
             [this](int Index) { Guarded([this, Index] { ResNotebookChange(Index); })(); });
     connect(ResList->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] {
-        if (!MovingRows)
-            ResListClick();
-    }));
+                if (!MovingRows)
+                    ResListClick();
+            }));
     connect(ModuleList, &QListWidget::currentRowChanged, this, Guarded([this] { ModuleListClick(); }));
     connect(ModuleList, &QListWidget::clicked, this, [this](const QModelIndex& Item) {
         if (Item.row() == FModuleRowAtPress)
@@ -245,7 +250,10 @@ void TResEditor::SetResListSelected(int Row, bool Value)
                                       Value ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
-int TResEditor::ResListSelCount() const { return static_cast<int>(ResList->selectionModel()->selectedRows().size()); }
+int TResEditor::ResListSelCount() const
+{
+    return static_cast<int>(ResList->selectionModel()->selectedRows().size());
+}
 
 void TResEditor::SetReadingOrderIndex(int Value)
 {
@@ -324,7 +332,8 @@ void TResEditor::GetTranslatorProps()
         auto* other = dynamic_cast<Pml::TPhrasemill*>(owner.Components(i));
         if (other == nullptr || other->Translations()->Count() == 0)
             continue;
-        const QString question = QStringLiteral("Do you want to include resource strings from %1 ?").arg(FText.Decode(other->Name()));
+        const QString question =
+            QStringLiteral("Do you want to include resource strings from %1 ?").arg(FText.Decode(other->Name()));
         if (Questions().MessageDlg(question, TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
             continue;
         // One round per translation, as far as there are originals to read:
@@ -456,7 +465,10 @@ void TResEditor::BtnNewClick()
     ResListClick();
 }
 
-void TResEditor::RemoveSelection() { ResList->selectionModel()->clearSelection(); }
+void TResEditor::RemoveSelection()
+{
+    ResList->selectionModel()->clearSelection();
+}
 
 void TResEditor::BtnRemoveClick()
 {
@@ -464,8 +476,7 @@ void TResEditor::BtnRemoveClick()
     if (selected.isEmpty())
         return;
     if (Questions().MessageDlg(QStringLiteral("Do you want to remove the selected strings ?"), TMsgDlgType::mtWarning,
-                               mbYes | mbNo)
-        != mrYes)
+                               mbYes | mbNo) != mrYes)
         return;
     const std::optional<std::string> current = CurrentOriginal();
     std::vector<int> rows;
@@ -578,10 +589,8 @@ void TResEditor::BtnOKClick()
 void TResEditor::BtnCancelClick()
 {
     EdtTranslationExit();
-    if (FModified
-        && Questions().MessageDlg(QStringLiteral("Do you want to discard the changes ?"), TMsgDlgType::mtWarning,
-                                  mbYes | mbNo)
-               != mrYes)
+    if (FModified && Questions().MessageDlg(QStringLiteral("Do you want to discard the changes ?"),
+                                            TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
         return;
     done(mrCancel);
 }
@@ -723,10 +732,18 @@ void TResEditor::RunFileCommand(TFileCommand Command)
     const std::string fileName(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     bool takeBack = false;
     switch (Command) {
-    case TFileCommand::Translate: takeBack = temporary->TranslateFrom(fileName); break;
-    case TFileCommand::Export: temporary->TranslateTo(fileName); break;
-    case TFileCommand::Load: takeBack = temporary->LoadFrom(fileName); break;
-    case TFileCommand::Save: temporary->SaveTo(fileName); break;
+    case TFileCommand::Translate:
+        takeBack = temporary->TranslateFrom(fileName);
+        break;
+    case TFileCommand::Export:
+        temporary->TranslateTo(fileName);
+        break;
+    case TFileCommand::Load:
+        takeBack = temporary->LoadFrom(fileName);
+        break;
+    case TFileCommand::Save:
+        temporary->SaveTo(fileName);
+        break;
     }
     if (takeBack) {
         TakeBack(*temporary);
@@ -734,9 +751,15 @@ void TResEditor::RunFileCommand(TFileCommand Command)
     }
 }
 
-void TResEditor::BtnTranslateClick() { RunFileCommand(TFileCommand::Translate); }
+void TResEditor::BtnTranslateClick()
+{
+    RunFileCommand(TFileCommand::Translate);
+}
 
-void TResEditor::BtnExportClick() { RunFileCommand(TFileCommand::Export); }
+void TResEditor::BtnExportClick()
+{
+    RunFileCommand(TFileCommand::Export);
+}
 
 void TResEditor::BtnLoadClick()
 {

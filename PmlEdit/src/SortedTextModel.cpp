@@ -4,9 +4,14 @@
 
 namespace PmlEdit {
 
-TSortedTextModel::TSortedTextModel(const TCodePageText& Text, QObject* Parent) : QAbstractListModel(Parent), FText(Text) {}
+TSortedTextModel::TSortedTextModel(const TCodePageText& Text, QObject* Parent) : QAbstractListModel(Parent), FText(Text)
+{
+}
 
-int TSortedTextModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Count(); }
+int TSortedTextModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : Count();
+}
 
 QVariant TSortedTextModel::data(const QModelIndex& Item, int Role) const
 {
@@ -61,7 +66,10 @@ void TSortedTextModel::Delete(int Row)
     endRemoveRows();
 }
 
-void TSortedTextModel::Clear() { Assign({}); }
+void TSortedTextModel::Clear()
+{
+    Assign({});
+}
 
 void TSortedTextModel::Assign(std::vector<TRow> Rows)
 {

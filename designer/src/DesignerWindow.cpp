@@ -26,7 +26,8 @@
 namespace Designer {
 
 TDesignerWindow::TDesignerWindow(TPackages& Packages, TProjectServices& Services, QWidget* Parent)
-    : QMainWindow(Parent), FPackages(Packages), FServices(Services) {
+    : QMainWindow(Parent), FPackages(Packages), FServices(Services)
+{
     setObjectName("DesignerWindow");
     setWindowTitle("Phrasemill Designer");
 
@@ -80,13 +81,15 @@ TDesignerWindow::TDesignerWindow(TPackages& Packages, TProjectServices& Services
     RebuildPalette();
 }
 
-TDesignerWindow::~TDesignerWindow() {
+TDesignerWindow::~TDesignerWindow()
+{
     // The inspector's editors and the views refer to the components.
     FInspector->SetSelection(nullptr, {});
     CloseForms();
 }
 
-void TDesignerWindow::RebuildPalette() {
+void TDesignerWindow::RebuildPalette()
+{
     while (FPalette->count() > 0) {
         QWidget* page = FPalette->widget(0);
         FPalette->removeTab(0);
@@ -120,11 +123,13 @@ void TDesignerWindow::RebuildPalette() {
     }
 }
 
-QToolButton* TDesignerWindow::PaletteButton(const QString& ClassName) const {
+QToolButton* TDesignerWindow::PaletteButton(const QString& ClassName) const
+{
     return FPalette->findChild<QToolButton*>(ClassName);
 }
 
-void TDesignerWindow::CloseForms() {
+void TDesignerWindow::CloseForms()
+{
     FInspector->SetSelection(nullptr, {});
     FInspector->ForgetUndo();
     while (FFormTabs->count() > 0) {
@@ -136,7 +141,8 @@ void TDesignerWindow::CloseForms() {
     FForms.clear();
 }
 
-void TDesignerWindow::OpenProject(const std::string& Path) {
+void TDesignerWindow::OpenProject(const std::string& Path)
+{
     TProject project;
     try {
         project = TProject::Load(Path);
@@ -170,18 +176,26 @@ void TDesignerWindow::OpenProject(const std::string& Path) {
     SelectionChanged();
 }
 
-void TDesignerWindow::CloseProject() {
+void TDesignerWindow::CloseProject()
+{
     CloseForms();
     FProject = TProject();
     FServices.SetProjectName({});
     UpdateTitles();
 }
 
-int TDesignerWindow::CurrentForm() const { return FForms.empty() ? -1 : FFormTabs->currentIndex(); }
+int TDesignerWindow::CurrentForm() const
+{
+    return FForms.empty() ? -1 : FFormTabs->currentIndex();
+}
 
-void TDesignerWindow::SetCurrentForm(int Index) { FFormTabs->setCurrentIndex(Index); }
+void TDesignerWindow::SetCurrentForm(int Index)
+{
+    FFormTabs->setCurrentIndex(Index);
+}
 
-void TDesignerWindow::AddFromPalette(const rtl::TClassInfo& Class) {
+void TDesignerWindow::AddFromPalette(const rtl::TClassInfo& Class)
+{
     const int index = CurrentForm();
     if (index < 0) {
         ReportError("Open a form before adding a component");
@@ -190,15 +204,16 @@ void TDesignerWindow::AddFromPalette(const rtl::TClassInfo& Class) {
     try {
         TFormView* view = FViews[static_cast<std::size_t>(index)];
         const auto placed = static_cast<std::uint32_t>(view->count());
-        rtl::TComponent* component =
-            FForms[static_cast<std::size_t>(index)]->AddComponent(Class, (placed % 8 * 48 + 8) | (placed / 8 * 48 + 8) << 16);
+        rtl::TComponent* component = FForms[static_cast<std::size_t>(index)]->AddComponent(
+            Class, (placed % 8 * 48 + 8) | (placed / 8 * 48 + 8) << 16);
         view->Select({component});
     } catch (const std::exception& error) {
         ReportError(QString::fromStdString(error.what()));
     }
 }
 
-void TDesignerWindow::FormChanged(int Index) {
+void TDesignerWindow::FormChanged(int Index)
+{
     // The view first: a deleted component leaves the selection, and the
     // inspector follows it before anything reads the values again.
     FViews[static_cast<std::size_t>(Index)]->Rebuild();
@@ -207,16 +222,19 @@ void TDesignerWindow::FormChanged(int Index) {
     UpdateTitles();
 }
 
-void TDesignerWindow::SelectionChanged() {
+void TDesignerWindow::SelectionChanged()
+{
     const int index = CurrentForm();
     if (index < 0) {
         FInspector->SetSelection(nullptr, {});
         return;
     }
-    FInspector->SetSelection(FForms[static_cast<std::size_t>(index)].get(), FViews[static_cast<std::size_t>(index)]->Selection());
+    FInspector->SetSelection(FForms[static_cast<std::size_t>(index)].get(),
+                             FViews[static_cast<std::size_t>(index)]->Selection());
 }
 
-void TDesignerWindow::UpdateTitles() {
+void TDesignerWindow::UpdateTitles()
+{
     for (int i = 0; i < static_cast<int>(FForms.size()); ++i) {
         const TOpenForm& form = *FForms[static_cast<std::size_t>(i)];
         QString title = QString::fromStdString(form.Root()->Name());
@@ -233,7 +251,8 @@ void TDesignerWindow::UpdateTitles() {
     setWindowTitle(title);
 }
 
-bool TDesignerWindow::SaveCurrent() {
+bool TDesignerWindow::SaveCurrent()
+{
     const int index = CurrentForm();
     if (index < 0)
         return true;
@@ -247,7 +266,8 @@ bool TDesignerWindow::SaveCurrent() {
     return true;
 }
 
-bool TDesignerWindow::SaveAll() {
+bool TDesignerWindow::SaveAll()
+{
     bool saved = true;
     for (const auto& form : FForms) {
         if (!form->IsModified())
@@ -262,7 +282,8 @@ bool TDesignerWindow::SaveAll() {
     return saved;
 }
 
-void TDesignerWindow::closeEvent(QCloseEvent* Event) {
+void TDesignerWindow::closeEvent(QCloseEvent* Event)
+{
     bool changed = false;
     for (const auto& form : FForms)
         changed = changed || form->IsModified();

@@ -7,16 +7,21 @@ namespace Designer {
 
 namespace {
 
-TErrorHandler& Handler() {
+TErrorHandler& Handler()
+{
     static TErrorHandler handler;
     return handler;
 }
 
 } // namespace
 
-void SetErrorHandler(TErrorHandler NewHandler) { Handler() = std::move(NewHandler); }
+void SetErrorHandler(TErrorHandler NewHandler)
+{
+    Handler() = std::move(NewHandler);
+}
 
-void ReportError(const QString& Message) {
+void ReportError(const QString& Message)
+{
     if (Handler())
         Handler()(Message);
     else

@@ -19,14 +19,16 @@ namespace {
 
 constexpr int ComponentRole = Qt::UserRole + 1;
 
-rtl::TComponent* ComponentOf(const QListWidgetItem* Item) {
+rtl::TComponent* ComponentOf(const QListWidgetItem* Item)
+{
     return static_cast<rtl::TComponent*>(Item->data(ComponentRole).value<void*>());
 }
 
 // Runs Action and reports what it throws, so that a failing editor does not
 // take the host down through Qt's event loop.
 template <class TAction>
-void Guarded(TAction&& Action) {
+void Guarded(TAction&& Action)
+{
     try {
         Action();
     } catch (const std::exception& error) {
@@ -37,7 +39,8 @@ void Guarded(TAction&& Action) {
 } // namespace
 
 TFormView::TFormView(TOpenForm& Form, const TPackages& Packages, QWidget* Parent)
-    : QListWidget(Parent), FForm(Form), FPackages(Packages) {
+    : QListWidget(Parent), FForm(Form), FPackages(Packages)
+{
     setObjectName("FormView");
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
@@ -58,7 +61,8 @@ TFormView::TFormView(TOpenForm& Form, const TPackages& Packages, QWidget* Parent
     Rebuild();
 }
 
-std::vector<rtl::TComponent*> TFormView::Selection() const {
+std::vector<rtl::TComponent*> TFormView::Selection() const
+{
     std::vector<rtl::TComponent*> selected;
     for (int i = 0; i < count(); ++i)
         if (item(i)->isSelected())
@@ -66,7 +70,8 @@ std::vector<rtl::TComponent*> TFormView::Selection() const {
     return selected;
 }
 
-void TFormView::Select(const std::vector<rtl::TComponent*>& Components) {
+void TFormView::Select(const std::vector<rtl::TComponent*>& Components)
+{
     FRebuilding = true;
     for (int i = 0; i < count(); ++i)
         item(i)->setSelected(std::find(Components.begin(), Components.end(), ComponentOf(item(i))) != Components.end());
@@ -75,14 +80,16 @@ void TFormView::Select(const std::vector<rtl::TComponent*>& Components) {
         OnSelectionChanged();
 }
 
-QListWidgetItem* TFormView::ItemOf(const rtl::TComponent* Component) const {
+QListWidgetItem* TFormView::ItemOf(const rtl::TComponent* Component) const
+{
     for (int i = 0; i < count(); ++i)
         if (ComponentOf(item(i)) == Component)
             return item(i);
     return nullptr;
 }
 
-void TFormView::Rebuild() {
+void TFormView::Rebuild()
+{
     const std::vector<rtl::TComponent*> selected = Selection();
     FRebuilding = true;
     clear();
@@ -103,7 +110,8 @@ void TFormView::Rebuild() {
         OnSelectionChanged();
 }
 
-QMenu* TFormView::CreateContextMenu() {
+QMenu* TFormView::CreateContextMenu()
+{
     const std::vector<rtl::TComponent*> selected = Selection();
     if (selected.empty())
         return nullptr;
@@ -117,7 +125,8 @@ QMenu* TFormView::CreateContextMenu() {
         const int verbs = editor->GetVerbCount();
         for (int index = 0; index < verbs; ++index) {
             QAction* action = menu->addAction(QString::fromStdString(editor->GetVerb(index)));
-            connect(action, &QAction::triggered, this, [editor, index] { Guarded([&] { editor->ExecuteVerb(index); }); });
+            connect(action, &QAction::triggered, this,
+                    [editor, index] { Guarded([&] { editor->ExecuteVerb(index); }); });
         }
         if (verbs > 0)
             menu->addSeparator();
@@ -128,20 +137,23 @@ QMenu* TFormView::CreateContextMenu() {
     return menu;
 }
 
-void TFormView::EditComponent(rtl::TComponent* Component) {
+void TFormView::EditComponent(rtl::TComponent* Component)
+{
     if (Component == nullptr)
         return;
     Guarded([&] { PmlDesign::GetComponentEditor(Component, &FForm)->Edit(); });
 }
 
-void TFormView::DeleteSelection() {
+void TFormView::DeleteSelection()
+{
     const std::vector<rtl::TComponent*> selected = Selection();
     if (selected.empty())
         return;
     Guarded([&] { FForm.DeleteComponents(selected); });
 }
 
-void TFormView::contextMenuEvent(QContextMenuEvent* Event) {
+void TFormView::contextMenuEvent(QContextMenuEvent* Event)
+{
     if (QListWidgetItem* under = itemAt(Event->pos()); under != nullptr && !under->isSelected()) {
         clearSelection();
         under->setSelected(true);
@@ -150,7 +162,8 @@ void TFormView::contextMenuEvent(QContextMenuEvent* Event) {
         menu->popup(Event->globalPos());
 }
 
-void TFormView::keyPressEvent(QKeyEvent* Event) {
+void TFormView::keyPressEvent(QKeyEvent* Event)
+{
     if (Event->key() == Qt::Key_Delete) {
         DeleteSelection();
         return;

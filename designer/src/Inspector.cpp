@@ -15,7 +15,8 @@
 
 namespace Designer {
 
-TInspector::TInspector(QWidget* Parent) : QTableWidget(0, 2, Parent) {
+TInspector::TInspector(QWidget* Parent) : QTableWidget(0, 2, Parent)
+{
     setObjectName("Inspector");
     setHorizontalHeaderLabels({"Property", "Value"});
     horizontalHeader()->setStretchLastSection(true);
@@ -24,7 +25,8 @@ TInspector::TInspector(QWidget* Parent) : QTableWidget(0, 2, Parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void TInspector::SetSelection(PmlDesign::TFormDesigner* Designer, const std::vector<rtl::TComponent*>& Selection) {
+void TInspector::SetSelection(PmlDesign::TFormDesigner* Designer, const std::vector<rtl::TComponent*>& Selection)
+{
     FDesigner = Designer;
     setRowCount(0);
     FRows.clear();
@@ -66,7 +68,8 @@ void TInspector::SetSelection(PmlDesign::TFormDesigner* Designer, const std::vec
         }
         entry.Edit->setObjectName("Value_" + name->text());
         if ((attributes & PmlDesign::paReadOnly) == 0)
-            connect(entry.Edit, &QLineEdit::returnPressed, this, [this, row] { CommitValue(row, FRows[static_cast<std::size_t>(row)].Edit->text()); });
+            connect(entry.Edit, &QLineEdit::returnPressed, this,
+                    [this, row] { CommitValue(row, FRows[static_cast<std::size_t>(row)].Edit->text()); });
         if ((attributes & PmlDesign::paDialog) != 0) {
             entry.Ellipsis = new QToolButton(cell);
             entry.Ellipsis->setObjectName("Ellipsis_" + name->text());
@@ -80,7 +83,8 @@ void TInspector::SetSelection(PmlDesign::TFormDesigner* Designer, const std::vec
     resizeColumnToContents(0);
 }
 
-void TInspector::ShowValue(int Row) {
+void TInspector::ShowValue(int Row)
+{
     TRow& entry = FRows[static_cast<std::size_t>(Row)];
     FUpdating = true;
     QString value;
@@ -92,7 +96,8 @@ void TInspector::ShowValue(int Row) {
     if (entry.List != nullptr) {
         entry.List->clear();
         try {
-            entry.Editor->GetValues([&](const std::string& Item) { entry.List->addItem(QString::fromStdString(Item)); });
+            entry.Editor->GetValues(
+                [&](const std::string& Item) { entry.List->addItem(QString::fromStdString(Item)); });
         } catch (const std::exception&) {
             // A list that cannot be made leaves the value typed by hand.
         }
@@ -102,26 +107,30 @@ void TInspector::ShowValue(int Row) {
     FUpdating = false;
 }
 
-void TInspector::RefreshValues() {
+void TInspector::RefreshValues()
+{
     for (int row = 0; row < static_cast<int>(FRows.size()); ++row)
         ShowValue(row);
 }
 
-int TInspector::RowOf(const QString& PropertyName) const {
+int TInspector::RowOf(const QString& PropertyName) const
+{
     for (int row = 0; row < static_cast<int>(FRows.size()); ++row)
         if (QString::fromStdString(FRows[static_cast<std::size_t>(row)].Editor->GetName()) == PropertyName)
             return row;
     return -1;
 }
 
-QStringList TInspector::PropertyNames() const {
+QStringList TInspector::PropertyNames() const
+{
     QStringList names;
     for (const TRow& entry : FRows)
         names << QString::fromStdString(entry.Editor->GetName());
     return names;
 }
 
-void TInspector::CommitValue(int Row, const QString& Value) {
+void TInspector::CommitValue(int Row, const QString& Value)
+{
     TRow& entry = FRows[static_cast<std::size_t>(Row)];
     if ((entry.Editor->GetAttributes() & PmlDesign::paReadOnly) != 0)
         return;
@@ -137,7 +146,8 @@ void TInspector::CommitValue(int Row, const QString& Value) {
         ShowValue(Row);
 }
 
-void TInspector::RunEdit(int Row) {
+void TInspector::RunEdit(int Row)
+{
     std::optional<TUndoRecord> before = Snapshot(Row);
     try {
         FRows[static_cast<std::size_t>(Row)].Editor->Edit();
@@ -151,11 +161,12 @@ void TInspector::RunEdit(int Row) {
 
 // ============================================================ undo
 
-std::optional<TInspector::TUndoRecord> TInspector::Snapshot(int Row) const {
+std::optional<TInspector::TUndoRecord> TInspector::Snapshot(int Row) const
+{
     const PmlDesign::TPropertyEditor& editor = *FRows[static_cast<std::size_t>(Row)].Editor;
     const rtl::TPropInfo& prop = editor.GetPropInfo();
-    const bool isReference = prop.Type.ClassType != nullptr &&
-                             prop.Type.ClassType().InheritsFrom(rtl::TComponent::StaticClassInfo());
+    const bool isReference =
+        prop.Type.ClassType != nullptr && prop.Type.ClassType().InheritsFrom(rtl::TComponent::StaticClassInfo());
     if (!prop.IsWritable() || (prop.Type.Kind == rtl::TTypeKind::Class && !isReference))
         return std::nullopt;
     TUndoRecord record;
@@ -172,7 +183,8 @@ std::optional<TInspector::TUndoRecord> TInspector::Snapshot(int Row) const {
     return record;
 }
 
-void TInspector::Changed(std::optional<TUndoRecord> Before) {
+void TInspector::Changed(std::optional<TUndoRecord> Before)
+{
     if (!Before) {
         // A change undo cannot take back: an older record must not be
         // undone over it.
@@ -188,7 +200,8 @@ void TInspector::Changed(std::optional<TUndoRecord> Before) {
         FUndo = std::move(Before);
 }
 
-bool TInspector::CanUndo() const {
+bool TInspector::CanUndo() const
+{
     if (!FUndo || FUndo->Designer == nullptr)
         return false;
     // A component freed since is not touched: it must still be on the form.
@@ -203,7 +216,8 @@ bool TInspector::CanUndo() const {
     return true;
 }
 
-bool TInspector::Undo() {
+bool TInspector::Undo()
+{
     if (!CanUndo()) {
         FUndo.reset();
         return false;

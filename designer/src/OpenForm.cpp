@@ -10,7 +10,8 @@
 
 namespace Designer {
 
-TOpenForm::TOpenForm(const std::string& FileName) : FFileName(FileName) {
+TOpenForm::TOpenForm(const std::string& FileName) : FFileName(FileName)
+{
     const rtl::TFormFile form = rtl::ReadFormFile(FileName);
     FFormat = form.Format;
     FRoot = std::make_unique<TDesignRoot>(rtl::Application, form.Root.ClassName);
@@ -24,7 +25,8 @@ TOpenForm::TOpenForm(const std::string& FileName) : FFileName(FileName) {
 
 TOpenForm::~TOpenForm() = default;
 
-void TOpenForm::Modified() {
+void TOpenForm::Modified()
+{
     FModified = true;
     // A copy: a listener may add another.
     const auto listeners = FListeners;
@@ -32,13 +34,15 @@ void TOpenForm::Modified() {
         listener();
 }
 
-bool TOpenForm::IsDataModule() const {
+bool TOpenForm::IsDataModule() const
+{
     if (const rtl::TClassInfo* info = rtl::GetClass(FRoot->ClassName()))
         return info->InheritsFrom(rtl::TDataModule::StaticClassInfo());
     return FRoot->ClassName().find("DataModule") != std::string::npos;
 }
 
-void TOpenForm::Save() {
+void TOpenForm::Save()
+{
     rtl::WriteComponentResFile(FFileName, FRoot.get(), FFormat);
     FModified = false;
     const auto listeners = FListeners;
@@ -46,12 +50,14 @@ void TOpenForm::Save() {
         listener();
 }
 
-rtl::TComponent* TOpenForm::AddComponent(const rtl::TClassInfo& Class, std::uint32_t DesignInfo) {
+rtl::TComponent* TOpenForm::AddComponent(const rtl::TClassInfo& Class, std::uint32_t DesignInfo)
+{
     if (!Class.CanCreate())
         throw rtl::EComponentError("A " + Class.ClassName() + " cannot be placed on a form");
-    const std::string base = Class.ClassName().size() > 1 && (Class.ClassName()[0] == 'T' || Class.ClassName()[0] == 't')
-                                 ? Class.ClassName().substr(1)
-                                 : Class.ClassName();
+    const std::string base =
+        Class.ClassName().size() > 1 && (Class.ClassName()[0] == 'T' || Class.ClassName()[0] == 't')
+            ? Class.ClassName().substr(1)
+            : Class.ClassName();
     std::string name;
     for (int number = 1;; ++number) {
         name = base + rtl::IntToStr(number);
@@ -68,7 +74,8 @@ rtl::TComponent* TOpenForm::AddComponent(const rtl::TClassInfo& Class, std::uint
     return added;
 }
 
-void TOpenForm::DeleteComponents(const std::vector<rtl::TComponent*>& Components) {
+void TOpenForm::DeleteComponents(const std::vector<rtl::TComponent*>& Components)
+{
     if (Components.empty())
         return;
     for (rtl::TComponent* component : Components) {

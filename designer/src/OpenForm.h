@@ -20,8 +20,9 @@ namespace Designer {
 // components it owns, as forms and data modules do.
 class TDesignRoot : public rtl::TForm {
 public:
-    TDesignRoot(rtl::TComponent* AOwner, std::string AClassName)
-        : rtl::TForm(AOwner), FClassName(std::move(AClassName)) {}
+    TDesignRoot(rtl::TComponent* AOwner, std::string AClassName) : rtl::TForm(AOwner), FClassName(std::move(AClassName))
+    {
+    }
     std::string ClassName() const override { return FClassName; }
 
 private:

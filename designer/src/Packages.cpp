@@ -8,19 +8,22 @@
 
 namespace Designer {
 
-TPackages::~TPackages() {
+TPackages::~TPackages()
+{
     FBitmaps.clear();
     while (!FItems.empty())
         FItems.pop_back();
 }
 
-PmlDesign::TPackage& TPackages::Load(const std::string& FileName) {
+PmlDesign::TPackage& TPackages::Load(const std::string& FileName)
+{
     FBitmaps.clear();
     FItems.push_back(std::make_unique<PmlDesign::TPackage>(FileName));
     return *FItems.back();
 }
 
-QImage ImageFromDib(const unsigned char* Data, std::size_t Size) {
+QImage ImageFromDib(const unsigned char* Data, std::size_t Size)
+{
     if (Data == nullptr || Size < 40)
         return {};
     std::uint32_t headerSize = 0;
@@ -43,7 +46,8 @@ QImage ImageFromDib(const unsigned char* Data, std::size_t Size) {
     return QImage::fromData(file, "BMP");
 }
 
-QPixmap TPackages::ComponentBitmap(const std::string& ClassName) const {
+QPixmap TPackages::ComponentBitmap(const std::string& ClassName) const
+{
     if (const auto known = FBitmaps.find(ClassName); known != FBitmaps.end())
         return known->second;
     QPixmap& pixmap = FBitmaps[ClassName];

@@ -11,9 +11,13 @@ namespace Designer {
 
 namespace fs = std::filesystem;
 
-std::string TProject::Directory() const { return rtl::ExtractFilePath(FileName); }
+std::string TProject::Directory() const
+{
+    return rtl::ExtractFilePath(FileName);
+}
 
-bool LooksLikeFormFile(const std::string& FileName) {
+bool LooksLikeFormFile(const std::string& FileName)
+{
     std::ifstream file(FileName, std::ios::binary);
     char head[16] = {};
     file.read(head, sizeof head);
@@ -29,7 +33,8 @@ bool LooksLikeFormFile(const std::string& FileName) {
     return false;
 }
 
-TProject TProject::Load(const std::string& Path) {
+TProject TProject::Load(const std::string& Path)
+{
     TProject project;
     std::error_code error;
     const fs::path path = fs::absolute(Path, error).lexically_normal();

@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     QStringList packages;

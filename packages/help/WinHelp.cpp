@@ -21,7 +21,8 @@
 
 namespace {
 
-QString FindHelpFile(const QString& Name) {
+QString FindHelpFile(const QString& Name)
+{
     if (QFileInfo(Name).isFile())
         return Name;
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(Name);
@@ -32,7 +33,8 @@ QString FindHelpFile(const QString& Name) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool contents = arguments.removeAll("--contents") > 0;

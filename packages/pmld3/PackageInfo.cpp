@@ -25,4 +25,7 @@ const TPackageInfoTable Info = {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const TPackageInfoTable* GetPackageInfoTable() { return &Info; }
+extern "C" __attribute__((visibility("default"))) const TPackageInfoTable* GetPackageInfoTable()
+{
+    return &Info;
+}

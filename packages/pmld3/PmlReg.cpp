@@ -16,7 +16,8 @@ namespace Pml {
 
 namespace {
 
-TPhrasemill* Translator(rtl::TComponent* Component) {
+TPhrasemill* Translator(rtl::TComponent* Component)
+{
     auto* translator = dynamic_cast<TPhrasemill*>(Component);
     if (translator == nullptr)
         throw rtl::EConvertError("The component " + Component->Name() + " is no TPhrasemill");
@@ -25,7 +26,8 @@ TPhrasemill* Translator(rtl::TComponent* Component) {
 
 // "Text (*.txt)|*.txt|All (*)|*" as Qt writes filters: the descriptions,
 // which name their patterns, one per line.
-QString QtFilter(const QString& Filter) {
+QString QtFilter(const QString& Filter)
+{
     const QStringList parts = Filter.split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -42,26 +44,43 @@ QString QtFilter(const QString& Filter) {
 
 // ---------------------------------------------------------------- TResourceEditor
 
-void TResourceEditor::Edit() {
+void TResourceEditor::Edit()
+{
     if (Translator(GetComponent(0))->ShowEditor())
         Modified();
 }
 
-PmlDesign::TPropertyAttributes TResourceEditor::GetAttributes() { return PmlDesign::paDialog | PmlDesign::paReadOnly; }
+PmlDesign::TPropertyAttributes TResourceEditor::GetAttributes()
+{
+    return PmlDesign::paDialog | PmlDesign::paReadOnly;
+}
 
-std::string TResourceEditor::GetValue() { return "[Resource Editor]"; }
+std::string TResourceEditor::GetValue()
+{
+    return "[Resource Editor]";
+}
 
 // ---------------------------------------------------------------- TResAboutProperty
 
-void TResAboutProperty::Edit() { Translator(GetComponent(0))->ShowAbout(); }
+void TResAboutProperty::Edit()
+{
+    Translator(GetComponent(0))->ShowAbout();
+}
 
-PmlDesign::TPropertyAttributes TResAboutProperty::GetAttributes() { return PmlDesign::paDialog | PmlDesign::paReadOnly; }
+PmlDesign::TPropertyAttributes TResAboutProperty::GetAttributes()
+{
+    return PmlDesign::paDialog | PmlDesign::paReadOnly;
+}
 
-std::string TResAboutProperty::GetValue() { return "(About...)"; }
+std::string TResAboutProperty::GetValue()
+{
+    return "(About...)";
+}
 
 // ---------------------------------------------------------------- TResFileNameProperty
 
-void TResFileNameProperty::Edit() {
+void TResFileNameProperty::Edit()
+{
     TPhrasemill* translator = Translator(GetComponent(0));
     // Freed on every path. Qt's own dialog, not the desktop's, so that it
     // looks and behaves the same everywhere the host runs.
@@ -80,11 +99,15 @@ void TResFileNameProperty::Edit() {
     Modified();
 }
 
-PmlDesign::TPropertyAttributes TResFileNameProperty::GetAttributes() { return PmlDesign::paDialog; }
+PmlDesign::TPropertyAttributes TResFileNameProperty::GetAttributes()
+{
+    return PmlDesign::paDialog;
+}
 
 // ---------------------------------------------------------------- TPhrasemillEditor
 
-void TPhrasemillEditor::ExecuteVerb(int Index) {
+void TPhrasemillEditor::ExecuteVerb(int Index)
+{
     switch (Index) {
     case 0:
         if (Translator(Component())->ShowEditor() && Designer() != nullptr)
@@ -102,7 +125,8 @@ void TPhrasemillEditor::ExecuteVerb(int Index) {
     }
 }
 
-std::string TPhrasemillEditor::GetVerb(int Index) {
+std::string TPhrasemillEditor::GetVerb(int Index)
+{
     switch (Index) {
     case 0:
         return "Resource Translation Editor";
@@ -115,15 +139,20 @@ std::string TPhrasemillEditor::GetVerb(int Index) {
     }
 }
 
-int TPhrasemillEditor::GetVerbCount() { return 3; }
+int TPhrasemillEditor::GetVerbCount()
+{
+    return 3;
+}
 
 // ---------------------------------------------------------------- Register
 
-void Register() {
+void Register()
+{
     using namespace PmlDesign;
     const rtl::TTypeInfo strings = ClassTypeInfo(&rtl::TStrings::StaticClassInfo);
     const rtl::TClassInfo* phrasemill = &TPhrasemill::StaticClassInfo();
-    RegisterPropertyEditor(strings, phrasemill, "Translations", PropertyEditorClass<TResourceEditor>("TResourceEditor"));
+    RegisterPropertyEditor(strings, phrasemill, "Translations",
+                           PropertyEditorClass<TResourceEditor>("TResourceEditor"));
     RegisterPropertyEditor(strings, phrasemill, "ResStrings", PropertyEditorClass<TResourceEditor>("TResourceEditor"));
     RegisterPropertyEditor(rtl::StringType(), phrasemill, "About",
                            PropertyEditorClass<TResAboutProperty>("TResAboutProperty"));

@@ -14,12 +14,14 @@ namespace rtl {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
-const TClassInfo& TApplication::StaticClassInfo() {
+const TClassInfo& TApplication::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TApplication, TComponent>("TApplication");
     return Info;
 }
 
-std::string TApplication::ExeName() const {
+std::string TApplication::ExeName() const
+{
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
@@ -27,7 +29,10 @@ std::string TApplication::ExeName() const {
     return std::string(path, static_cast<std::size_t>(length));
 }
 
-std::string TApplication::Title() const { return FTitle.empty() ? ExtractFileName(ExeName()) : FTitle; }
+std::string TApplication::Title() const
+{
+    return FTitle.empty() ? ExtractFileName(ExeName()) : FTitle;
+}
 
 TApplication* Application = nullptr;
 
@@ -35,7 +40,8 @@ namespace {
 
 // Calls Proc for each component Container owns when it is the root being
 // written.
-void GetOwnedChildren(TComponent& Container, const TGetChildProc& Proc, const TComponent* Root) {
+void GetOwnedChildren(TComponent& Container, const TGetChildProc& Proc, const TComponent* Root)
+{
     if (Root != &Container)
         return;
     // A copy: Proc may be a writer that must not see the list change under it.
@@ -48,22 +54,26 @@ void GetOwnedChildren(TComponent& Container, const TGetChildProc& Proc, const TC
 
 } // namespace
 
-const TClassInfo& TDataModule::StaticClassInfo() {
+const TClassInfo& TDataModule::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TDataModule, TComponent>("TDataModule");
     return Info;
 }
 
-void TDataModule::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+void TDataModule::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
     TComponent::GetChildren(Proc, Root);
     GetOwnedChildren(*this, Proc, Root);
 }
 
-const TClassInfo& TForm::StaticClassInfo() {
+const TClassInfo& TForm::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TForm, TComponent>("TForm");
     return Info;
 }
 
-void TForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+void TForm::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
     TComponent::GetChildren(Proc, Root);
     GetOwnedChildren(*this, Proc, Root);
 }

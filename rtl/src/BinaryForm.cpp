@@ -9,9 +9,12 @@ namespace {
 class TBinaryFormParser {
 public:
     TBinaryFormParser(std::string_view Data, std::uint64_t Base, const std::string& SourceName)
-        : FData(Data), FBase(Base), FSourceName(SourceName) {}
+        : FData(Data), FBase(Base), FSourceName(SourceName)
+    {
+    }
 
-    TFormObject ReadForm() {
+    TFormObject ReadForm()
+    {
         if (FData.substr(0, 4) != FilerSignature)
             Fail(0, "Invalid stream format: the signature TPF0 is missing");
         FPosition = 4;
@@ -21,27 +24,32 @@ public:
     std::size_t Consumed() const { return FPosition; }
 
 private:
-    [[noreturn]] void Fail(std::size_t At, const std::string& Message) const {
+    [[noreturn]] void Fail(std::size_t At, const std::string& Message) const
+    {
         throw EReadError(DescribePosition(FSourceName, Where(At)) + ": " + Message);
     }
 
-    TSourcePosition Where(std::size_t At) const {
+    TSourcePosition Where(std::size_t At) const
+    {
         TSourcePosition position;
         position.Offset = FBase + At;
         return position;
     }
 
-    void Need(std::size_t Count) const {
+    void Need(std::size_t Count) const
+    {
         if (FData.size() - FPosition < Count)
             Fail(FPosition, "Unexpected end of stream: " + std::to_string(Count) + " more bytes expected");
     }
 
-    std::uint8_t ReadByte() {
+    std::uint8_t ReadByte()
+    {
         Need(1);
         return static_cast<std::uint8_t>(FData[FPosition++]);
     }
 
-    std::string_view ReadBytes(std::size_t Count) {
+    std::string_view ReadBytes(std::size_t Count)
+    {
         Need(Count);
         const std::string_view bytes = FData.substr(FPosition, Count);
         FPosition += Count;
@@ -49,7 +57,8 @@ private:
     }
 
     template <class TInt>
-    TInt ReadLittleEndian() {
+    TInt ReadLittleEndian()
+    {
         TInt value;
         std::memcpy(&value, ReadBytes(sizeof value).data(), sizeof value);
         return value;
@@ -57,7 +66,8 @@ private:
 
     std::string ReadShortString() { return std::string(ReadBytes(ReadByte())); }
 
-    std::int64_t ReadInteger(TValueType Type) {
+    std::int64_t ReadInteger(TValueType Type)
+    {
         switch (Type) {
         case vaInt8:
             return ReadLittleEndian<std::int8_t>();
@@ -72,7 +82,8 @@ private:
 
     static bool IsSmallInteger(std::uint8_t Type) { return Type == vaInt8 || Type == vaInt16 || Type == vaInt32; }
 
-    TFormObject ReadObject(std::uint8_t First, int Level) {
+    TFormObject ReadObject(std::uint8_t First, int Level)
+    {
         if (Level > MaxFormNesting)
             Fail(FPosition - 1, "Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         TFormObject object;
@@ -97,7 +108,8 @@ private:
         return object;
     }
 
-    std::vector<TFormProperty> ReadProperties() {
+    std::vector<TFormProperty> ReadProperties()
+    {
         std::vector<TFormProperty> properties;
         for (;;) {
             const std::size_t start = FPosition;
@@ -111,7 +123,8 @@ private:
         }
     }
 
-    TFormValue ReadValue(std::uint8_t Type) {
+    TFormValue ReadValue(std::uint8_t Type)
+    {
         TFormValue value;
         value.Position = Where(FPosition - 1);
         value.Type = static_cast<TValueType>(Type);
@@ -191,7 +204,8 @@ private:
         return value;
     }
 
-    void Nest() {
+    void Nest()
+    {
         if (++FDepth > MaxFormNesting)
             Fail(FPosition - 1, "Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
@@ -205,41 +219,47 @@ private:
 
 class TBinaryFormWriter {
 public:
-    std::string Write(const TFormObject& Root) {
+    std::string Write(const TFormObject& Root)
+    {
         FOut.assign(FilerSignature);
         WriteObject(Root, "", 1);
         return std::move(FOut);
     }
 
 private:
-    [[noreturn]] static void Fail(const std::string& Where, const std::string& Message) {
+    [[noreturn]] static void Fail(const std::string& Where, const std::string& Message)
+    {
         throw EWriteError("Cannot write " + Where + ": " + Message);
     }
 
     void Byte(std::uint8_t Value) { FOut.push_back(static_cast<char>(Value)); }
 
     template <class TInt>
-    void LittleEndian(TInt Value) {
+    void LittleEndian(TInt Value)
+    {
         char bytes[sizeof Value];
         std::memcpy(bytes, &Value, sizeof Value);
         FOut.append(bytes, sizeof Value);
     }
 
-    void ShortString(std::string_view Text, const std::string& Where) {
+    void ShortString(std::string_view Text, const std::string& Where)
+    {
         if (Text.size() > 255)
             Fail(Where, "'" + std::string(Text.substr(0, 32)) + "...' is longer than 255 bytes");
         Byte(static_cast<std::uint8_t>(Text.size()));
         FOut.append(Text);
     }
 
-    void LongBytes(std::string_view Bytes, const std::string& Where) {
+    void LongBytes(std::string_view Bytes, const std::string& Where)
+    {
         if (Bytes.size() > UINT32_MAX)
             Fail(Where, "more than 4 GB of data");
         LittleEndian(static_cast<std::uint32_t>(Bytes.size()));
         FOut.append(Bytes);
     }
 
-    void Integer(TValueType Type, std::int64_t Value, const std::string& Where) {
+    void Integer(TValueType Type, std::int64_t Value, const std::string& Where)
+    {
         const auto fits = [Value](std::int64_t Low, std::int64_t High) { return Value >= Low && Value <= High; };
         switch (Type) {
         case vaInt8:
@@ -264,7 +284,8 @@ private:
         Fail(Where, std::to_string(Value) + " does not fit " + ValueTypeName(Type));
     }
 
-    void WriteObject(const TFormObject& Object, const std::string& Parent, int Level) {
+    void WriteObject(const TFormObject& Object, const std::string& Parent, int Level)
+    {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
         // The reader would refuse what lies deeper.
@@ -277,8 +298,8 @@ private:
         if (Object.Flags != 0 || Object.ClassName.empty() || Object.ClassName.size() >= 0xF0) {
             Byte(static_cast<std::uint8_t>(0xF0 | Object.Flags));
             if ((Object.Flags & ffChildPos) != 0) {
-                const TValueType type = Object.ChildPosType == vaNull ? TFormValue::FromInteger(Object.ChildPos).Type
-                                                                      : Object.ChildPosType;
+                const TValueType type =
+                    Object.ChildPosType == vaNull ? TFormValue::FromInteger(Object.ChildPos).Type : Object.ChildPosType;
                 if (type != vaInt8 && type != vaInt16 && type != vaInt32)
                     Fail(where, "the child position needs a 32-bit integer");
                 Byte(type);
@@ -293,7 +314,8 @@ private:
         Byte(0);
     }
 
-    void WriteProperties(const std::vector<TFormProperty>& Properties, const std::string& Where) {
+    void WriteProperties(const std::vector<TFormProperty>& Properties, const std::string& Where)
+    {
         for (const TFormProperty& property : Properties) {
             const std::string where = "property " + property.Name + " of " + Where;
             if (property.Name.empty())
@@ -304,7 +326,8 @@ private:
         Byte(0);
     }
 
-    void WriteValue(const TFormValue& Value, const std::string& Where, bool InList) {
+    void WriteValue(const TFormValue& Value, const std::string& Where, bool InList)
+    {
         if (Value.Type == vaNull && InList)
             Fail(Where, "a null value inside a list");
         Byte(Value.Type);
@@ -386,7 +409,8 @@ private:
         }
     }
 
-    void Nest(const std::string& Where) {
+    void Nest(const std::string& Where)
+    {
         if (++FDepth > MaxFormNesting)
             Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
@@ -397,7 +421,8 @@ private:
 
 } // namespace
 
-TFormObject ReadBinaryForm(TStream& Stream, const std::string& SourceName) {
+TFormObject ReadBinaryForm(TStream& Stream, const std::string& SourceName)
+{
     const std::uint64_t start = Stream.Position();
     const std::string data = Stream.ReadRest();
     TBinaryFormParser parser(data, start, SourceName);
@@ -406,6 +431,9 @@ TFormObject ReadBinaryForm(TStream& Stream, const std::string& SourceName) {
     return root;
 }
 
-void WriteBinaryForm(TStream& Stream, const TFormObject& Root) { Stream.WriteBuffer(TBinaryFormWriter().Write(Root)); }
+void WriteBinaryForm(TStream& Stream, const TFormObject& Root)
+{
+    Stream.WriteBuffer(TBinaryFormWriter().Write(Root));
+}
 
 } // namespace rtl

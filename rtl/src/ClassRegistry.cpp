@@ -20,29 +20,33 @@ struct TRegisteredClass {
 // Registered descriptions, the most recent last. Modules register at load
 // time, possibly before this unit's own statics exist, so the list is built
 // on first use.
-std::vector<TRegisteredClass>& Registry() {
+std::vector<TRegisteredClass>& Registry()
+{
     static std::vector<TRegisteredClass> Classes;
     return Classes;
 }
 
 } // namespace
 
-void RegisterClass(const TClassInfo& Info, HINSTANCE Module) {
+void RegisterClass(const TClassInfo& Info, HINSTANCE Module)
+{
     auto& classes = Registry();
-    const bool known = std::any_of(classes.begin(), classes.end(),
-                                   [&](const TRegisteredClass& Entry) { return Entry.Info == &Info; });
+    const bool known =
+        std::any_of(classes.begin(), classes.end(), [&](const TRegisteredClass& Entry) { return Entry.Info == &Info; });
     if (!known)
         classes.push_back({&Info, Module});
 }
 
-void UnregisterClass(const TClassInfo& Info) {
+void UnregisterClass(const TClassInfo& Info)
+{
     auto& classes = Registry();
     classes.erase(std::remove_if(classes.begin(), classes.end(),
                                  [&](const TRegisteredClass& Entry) { return Entry.Info == &Info; }),
                   classes.end());
 }
 
-const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module) {
+const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module)
+{
     const auto& classes = Registry();
     const TClassInfo* latest = nullptr;
     for (auto it = classes.rbegin(); it != classes.rend(); ++it) {
@@ -56,14 +60,16 @@ const TClassInfo* GetClass(std::string_view ClassName, HINSTANCE Module) {
     return latest;
 }
 
-std::vector<const TClassInfo*> GetRegisteredClasses() {
+std::vector<const TClassInfo*> GetRegisteredClasses()
+{
     std::vector<const TClassInfo*> infos;
     for (const TRegisteredClass& entry : Registry())
         infos.push_back(entry.Info);
     return infos;
 }
 
-const TClassInfo& FindClass(std::string_view ClassName, HINSTANCE Module) {
+const TClassInfo& FindClass(std::string_view ClassName, HINSTANCE Module)
+{
     if (const TClassInfo* info = GetClass(ClassName, Module))
         return *info;
     throw EClassNotFound("Class " + std::string(ClassName) + " not found");

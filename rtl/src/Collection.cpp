@@ -7,24 +7,28 @@
 
 namespace rtl {
 
-TCollectionItem::TCollectionItem(TCollection* Collection) : FCollection(Collection) {
+TCollectionItem::TCollectionItem(TCollection* Collection) : FCollection(Collection)
+{
     if (FCollection != nullptr)
         FCollection->FItems.push_back(this);
 }
 
-TCollectionItem::~TCollectionItem() {
+TCollectionItem::~TCollectionItem()
+{
     if (FCollection != nullptr) {
         auto& items = FCollection->FItems;
         items.erase(std::find(items.begin(), items.end(), this));
     }
 }
 
-const TClassInfo& TCollectionItem::StaticClassInfo() {
+const TClassInfo& TCollectionItem::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TCollectionItem, TPersistent>("TCollectionItem");
     return Info;
 }
 
-int TCollectionItem::Index() const {
+int TCollectionItem::Index() const
+{
     if (FCollection == nullptr)
         return -1;
     const auto& items = FCollection->FItems;
@@ -33,27 +37,37 @@ int TCollectionItem::Index() const {
 
 TCollection::TCollection(TItemFactory NewItem) : FNewItem(std::move(NewItem)) {}
 
-TCollection::~TCollection() { Clear(); }
+TCollection::~TCollection()
+{
+    Clear();
+}
 
-const TClassInfo& TCollection::StaticClassInfo() {
+const TClassInfo& TCollection::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TCollection, TPersistent>("TCollection");
     return Info;
 }
 
-TCollectionItem* TCollection::Items(int Index) const {
+TCollectionItem* TCollection::Items(int Index) const
+{
     if (static_cast<unsigned>(Index) >= FItems.size())
         throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
     return FItems[static_cast<std::size_t>(Index)];
 }
 
-TCollectionItem* TCollection::Add() {
+TCollectionItem* TCollection::Add()
+{
     // The factory's item appends itself in its constructor.
     return FNewItem(this);
 }
 
-void TCollection::Delete(int Index) { delete Items(Index); }
+void TCollection::Delete(int Index)
+{
+    delete Items(Index);
+}
 
-void TCollection::Clear() {
+void TCollection::Clear()
+{
     while (!FItems.empty())
         delete FItems.back();
 }

@@ -17,7 +17,8 @@ extern char** environ;
 
 namespace rtl {
 
-std::vector<std::string> CommandLineToArgv(std::string_view CommandLine) {
+std::vector<std::string> CommandLineToArgv(std::string_view CommandLine)
+{
     std::vector<std::string> arguments;
     std::size_t i = 0;
     const std::size_t n = CommandLine.size();
@@ -60,12 +61,14 @@ std::vector<std::string> CommandLineToArgv(std::string_view CommandLine) {
 
 namespace {
 
-bool IsExecutableFile(const std::string& Path) {
+bool IsExecutableFile(const std::string& Path)
+{
     struct stat info {};
     return ::stat(Path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(Path.c_str(), X_OK) == 0;
 }
 
-std::string ProgramDirectory() {
+std::string ProgramDirectory()
+{
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
@@ -75,7 +78,8 @@ std::string ProgramDirectory() {
 
 } // namespace
 
-std::string FindProgram(const std::string& Name) {
+std::string FindProgram(const std::string& Name)
+{
     if (Name.empty())
         return {};
     if (Name.find(PathDelim) != std::string::npos)
@@ -101,7 +105,8 @@ std::string FindProgram(const std::string& Name) {
     return {};
 }
 
-int SpawnCommandLine(std::string_view CommandLine, pid_t& Pid) {
+int SpawnCommandLine(std::string_view CommandLine, pid_t& Pid)
+{
     std::vector<std::string> arguments = CommandLineToArgv(CommandLine);
     if (arguments.empty())
         return ENOENT;
@@ -117,7 +122,8 @@ int SpawnCommandLine(std::string_view CommandLine, pid_t& Pid) {
 
 } // namespace rtl
 
-extern "C" rtl::UINT WinExec(const char* CmdLine, rtl::UINT /*CmdShow*/) {
+extern "C" rtl::UINT WinExec(const char* CmdLine, rtl::UINT /*CmdShow*/)
+{
     if (CmdLine == nullptr)
         return rtl::ERROR_FILE_NOT_FOUND;
     pid_t pid = 0;

@@ -10,7 +10,8 @@
 
 namespace rtl {
 
-TComponent::TComponent(TComponent* AOwner) {
+TComponent::TComponent(TComponent* AOwner)
+{
     if (AOwner != nullptr)
         AOwner->InsertComponent(this);
 }
@@ -18,7 +19,8 @@ TComponent::TComponent(TComponent* AOwner) {
 // csDestroying reaches this component only once the derived destructors have
 // run; the owned components have it, and see it on their owner, in all of
 // theirs.
-TComponent::~TComponent() {
+TComponent::~TComponent()
+{
     SetState(csDestroying, true);
     // Those that asked hear of it first, while the components this one owns
     // still exist; each request leaves both lists before its notification,
@@ -37,7 +39,8 @@ TComponent::~TComponent() {
         FOwner->RemoveComponent(this);
 }
 
-void TComponent::SetName(const std::string& NewName) {
+void TComponent::SetName(const std::string& NewName)
+{
     if (NewName == FName)
         return;
     if (!NewName.empty() && !IsValidIdent(NewName))
@@ -48,13 +51,15 @@ void TComponent::SetName(const std::string& NewName) {
     FName = NewName;
 }
 
-TComponent* TComponent::Components(int Index) const {
+TComponent* TComponent::Components(int Index) const
+{
     if (static_cast<unsigned>(Index) >= FComponents.size())
         throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
     return FComponents[static_cast<std::size_t>(Index)];
 }
 
-TComponent* TComponent::FindComponent(const std::string& AName) const {
+TComponent* TComponent::FindComponent(const std::string& AName) const
+{
     if (AName.empty())
         return nullptr;
     for (TComponent* component : FComponents)
@@ -63,14 +68,16 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     return nullptr;
 }
 
-void TComponent::SetDesigning(bool Value, bool SetChildren) {
+void TComponent::SetDesigning(bool Value, bool SetChildren)
+{
     SetState(csDesigning, Value);
     if (SetChildren)
         for (TComponent* component : FComponents)
             component->SetDesigning(Value, true);
 }
 
-void TComponent::InsertComponent(TComponent* AComponent) {
+void TComponent::InsertComponent(TComponent* AComponent)
+{
     if (AComponent == nullptr || AComponent->FOwner == this)
         return;
     if (!AComponent->FName.empty() && FindComponent(AComponent->FName) != nullptr)
@@ -92,7 +99,8 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     }
 }
 
-void TComponent::RemoveComponent(TComponent* AComponent) {
+void TComponent::RemoveComponent(TComponent* AComponent)
+{
     if (AComponent == nullptr || AComponent->FOwner != this)
         return;
     // An owner that frees everything it holds has nobody left to tell.
@@ -104,7 +112,8 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     AComponent->FOwner = nullptr;
 }
 
-void TComponent::DestroyComponents() {
+void TComponent::DestroyComponents()
+{
     // Each component is marked destroying, with all it owns, before any of
     // its destructors runs. It leaves the list before it is freed, so its
     // destructor finds no owner to remove itself from, and a destructor that
@@ -123,15 +132,20 @@ void TComponent::DestroyComponents() {
     }
 }
 
-void TComponent::Loaded() { SetState(csLoading, false); }
+void TComponent::Loaded()
+{
+    SetState(csLoading, false);
+}
 
-void TComponent::SetLoading(bool Value) {
+void TComponent::SetLoading(bool Value)
+{
     SetState(csLoading, Value);
     for (TComponent* component : FComponents)
         component->SetLoading(Value);
 }
 
-const TClassInfo& TComponent::StaticClassInfo() {
+const TClassInfo& TComponent::StaticClassInfo()
+{
     static const TClassInfo Info =
         DescribeClass<TComponent, TPersistent>("TComponent", [](TPublishedProperties<TComponent>& Properties) {
             Properties.String("Name", &TComponent::Name, &TComponent::SetName).StoredNever();
@@ -140,7 +154,8 @@ const TClassInfo& TComponent::StaticClassInfo() {
     return Info;
 }
 
-void TComponent::DefineProperties(TFiler* Filer) {
+void TComponent::DefineProperties(TFiler* Filer)
+{
     TPersistent::DefineProperties(Filer);
     // Left and Top are 16-bit halves of DesignInfo, stored as the unsigned
     // words they are.
@@ -155,21 +170,24 @@ void TComponent::DefineProperties(TFiler* Filer) {
     Filer->DefineProperty(
         "Top",
         [this](TReader* Reader) {
-            FDesignInfo = (FDesignInfo & 0xFFFFu) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(Reader->ReadInteger())) << 16;
+            FDesignInfo = (FDesignInfo & 0xFFFFu) |
+                          static_cast<std::uint32_t>(static_cast<std::uint16_t>(Reader->ReadInteger())) << 16;
         },
         [top](TWriter* Writer) { Writer->WriteInteger(top); }, top != 0);
 }
 
 void TComponent::GetChildren(const TGetChildProc& /*Proc*/, TComponent* /*Root*/) {}
 
-const std::any* TComponent::MethodAddress(std::string_view Name) const {
+const std::any* TComponent::MethodAddress(std::string_view Name) const
+{
     for (const auto& [name, code] : FMethods)
         if (SameText(name, std::string(Name)))
             return &code;
     return nullptr;
 }
 
-void TComponent::PublishMethodValue(std::string Name, std::any Code) {
+void TComponent::PublishMethodValue(std::string Name, std::any Code)
+{
     for (auto& [name, code] : FMethods)
         if (SameText(name, Name)) {
             code = std::move(Code);
@@ -178,7 +196,8 @@ void TComponent::PublishMethodValue(std::string Name, std::any Code) {
     FMethods.emplace_back(std::move(Name), std::move(Code));
 }
 
-void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+void TComponent::Notification(TComponent* AComponent, TOperation Operation)
+{
     if (AComponent == nullptr)
         return;
     if (Operation == TOperation::opRemove && AComponent != this) {
@@ -198,23 +217,27 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
             FComponents[i]->Notification(AComponent, Operation);
 }
 
-void TComponent::FreeNotification(TComponent* AComponent) {
+void TComponent::FreeNotification(TComponent* AComponent)
+{
     if (AComponent == nullptr || AComponent == this)
         return;
-    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) != AComponent->FFreeNotifies.end())
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) !=
+        AComponent->FFreeNotifies.end())
         return;
     AComponent->FFreeNotifies.push_back(this);
     FFreeNotifyTargets.push_back(AComponent);
 }
 
-void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+void TComponent::RemoveFreeNotification(TComponent* AComponent)
+{
     if (AComponent == nullptr)
         return;
     std::erase(AComponent->FFreeNotifies, this);
     std::erase(FFreeNotifyTargets, AComponent);
 }
 
-std::vector<std::string> TComponent::MethodNames() const {
+std::vector<std::string> TComponent::MethodNames() const
+{
     std::vector<std::string> names;
     names.reserve(FMethods.size());
     for (const auto& method : FMethods)
@@ -222,7 +245,8 @@ std::vector<std::string> TComponent::MethodNames() const {
     return names;
 }
 
-void TComponent::SetState(TComponentStateFlag Flag, bool Value) {
+void TComponent::SetState(TComponentStateFlag Flag, bool Value)
+{
     if (Value)
         FComponentState |= Flag;
     else

@@ -22,7 +22,8 @@ TFileFaultHook FileFaultHook = nullptr;
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(std::string Name) : FName(std::move(Name)) {}
-    ~TTemporaryFile() {
+    ~TTemporaryFile()
+    {
         if (!FName.empty())
             ::unlink(FName.c_str());
     }
@@ -36,18 +37,23 @@ private:
     std::string FName;
 };
 
-[[noreturn]] void ThrowCreateError(const std::string& FileName, int Error) {
+[[noreturn]] void ThrowCreateError(const std::string& FileName, int Error)
+{
     throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(Error));
 }
 
 // Runs the test hook for Step; the errno value it asks for, or 0.
-int InjectedFault(const char* Step) { return FileFaultHook != nullptr ? FileFaultHook(Step) : 0; }
+int InjectedFault(const char* Step)
+{
+    return FileFaultHook != nullptr ? FileFaultHook(Step) : 0;
+}
 
 // The file a write to FileName really changes: symbolic links are followed,
 // so replacing the file keeps the link and updates what it points at. A
 // dangling link yields its (missing) target, which the write then creates.
 // Returns 0, or the errno value of the failure.
-int ResolveLinks(const std::string& FileName, std::string& Target) {
+int ResolveLinks(const std::string& FileName, std::string& Target)
+{
     Target = FileName;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat info {};
@@ -67,7 +73,8 @@ int ResolveLinks(const std::string& FileName, std::string& Target) {
     return ELOOP;
 }
 
-mode_t NewFileMode() {
+mode_t NewFileMode()
+{
     // umask can only be read by setting it; the process is single-threaded,
     // so nobody sees the moment it is zero.
     const mode_t mask = ::umask(0);
@@ -75,7 +82,8 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-int WriteAll(int Fd, std::string_view Data) {
+int WriteAll(int Fd, std::string_view Data)
+{
     while (!Data.empty()) {
         const ssize_t written = ::write(Fd, Data.data(), Data.size());
         if (written < 0) {
@@ -90,7 +98,8 @@ int WriteAll(int Fd, std::string_view Data) {
 
 // Makes the rename itself durable. A directory that cannot be synced does
 // not fail the write: the data is already in place.
-void SyncDirectory(const std::string& Directory) {
+void SyncDirectory(const std::string& Directory)
+{
     TFileDescriptor dir(::open(Directory.empty() ? "." : Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.IsOpen())
         ::fsync(dir.Get());
@@ -98,7 +107,8 @@ void SyncDirectory(const std::string& Directory) {
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& FileName) {
+std::string ReadWholeFile(const std::string& FileName)
+{
     TFileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen())
         throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
@@ -122,7 +132,8 @@ std::string ReadWholeFile(const std::string& FileName) {
     return contents;
 }
 
-void WriteFileAtomic(const std::string& FileName, std::string_view Data) {
+void WriteFileAtomic(const std::string& FileName, std::string_view Data)
+{
     std::string target;
     if (const int linkError = ResolveLinks(FileName, target))
         ThrowCreateError(FileName, linkError);
@@ -167,6 +178,9 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data) {
     SyncDirectory(directory);
 }
 
-void SetFileFaultHook(TFileFaultHook Hook) { FileFaultHook = Hook; }
+void SetFileFaultHook(TFileFaultHook Hook)
+{
+    FileFaultHook = Hook;
+}
 
 } // namespace rtl

@@ -10,7 +10,8 @@ namespace rtl {
 
 static_assert(std::endian::native == std::endian::little, "the binary form is little-endian, as this host");
 
-std::string EncodeExtended(long double Value) {
+std::string EncodeExtended(long double Value)
+{
     std::uint64_t mantissa = 0;
     std::uint32_t exponent = 0;
     const bool negative = std::signbit(Value);
@@ -23,7 +24,8 @@ std::string EncodeExtended(long double Value) {
     } else if (Value != 0) {
         const long double magnitude = std::fabs(Value);
         int binaryExponent = 0;
-        const long double fraction = std::frexp(magnitude, &binaryExponent); // magnitude = fraction * 2^e, 0.5 <= fraction < 1
+        const long double fraction =
+            std::frexp(magnitude, &binaryExponent); // magnitude = fraction * 2^e, 0.5 <= fraction < 1
         const int biased = binaryExponent - 1 + 16383;
         if (biased > 0) {
             exponent = static_cast<std::uint32_t>(biased);
@@ -40,7 +42,8 @@ std::string EncodeExtended(long double Value) {
     return bytes;
 }
 
-long double DecodeExtended(std::string_view Bytes) {
+long double DecodeExtended(std::string_view Bytes)
+{
     std::uint64_t mantissa = 0;
     std::uint16_t signAndExponent = 0;
     std::memcpy(&mantissa, Bytes.data(), 8);
@@ -55,25 +58,29 @@ long double DecodeExtended(std::string_view Bytes) {
     return negative ? -magnitude : magnitude;
 }
 
-std::string EncodeSingle(float Value) {
+std::string EncodeSingle(float Value)
+{
     std::string bytes(4, '\0');
     std::memcpy(bytes.data(), &Value, 4);
     return bytes;
 }
 
-float DecodeSingle(std::string_view Bytes) {
+float DecodeSingle(std::string_view Bytes)
+{
     float value = 0;
     std::memcpy(&value, Bytes.data(), 4);
     return value;
 }
 
-std::string EncodeDouble(double Value) {
+std::string EncodeDouble(double Value)
+{
     std::string bytes(8, '\0');
     std::memcpy(bytes.data(), &Value, 8);
     return bytes;
 }
 
-double DecodeDouble(std::string_view Bytes) {
+double DecodeDouble(std::string_view Bytes)
+{
     double value = 0;
     std::memcpy(&value, Bytes.data(), 8);
     return value;
@@ -82,7 +89,8 @@ double DecodeDouble(std::string_view Bytes) {
 namespace {
 
 template <class TFloat>
-std::string Shortest(TFloat Value) {
+std::string Shortest(TFloat Value)
+{
     if (!std::isfinite(Value))
         return std::string();
     char buffer[64];
@@ -95,8 +103,17 @@ std::string Shortest(TFloat Value) {
 
 } // namespace
 
-std::string ShortestText(long double Value) { return Shortest(Value); }
-std::string ShortestText(double Value) { return Shortest(Value); }
-std::string ShortestText(float Value) { return Shortest(Value); }
+std::string ShortestText(long double Value)
+{
+    return Shortest(Value);
+}
+std::string ShortestText(double Value)
+{
+    return Shortest(Value);
+}
+std::string ShortestText(float Value)
+{
+    return Shortest(Value);
+}
 
 } // namespace rtl

@@ -7,11 +7,13 @@
 
 namespace rtl {
 
-TFormFormat DetectFormFormat(std::string_view Head) {
+TFormFormat DetectFormFormat(std::string_view Head)
+{
     return Head.substr(0, FilerSignature.size()) == FilerSignature ? TFormFormat::Binary : TFormFormat::Text;
 }
 
-TFormObject ReadForm(TStream& Stream, const std::string& SourceName, TFormFormat* Format) {
+TFormObject ReadForm(TStream& Stream, const std::string& SourceName, TFormFormat* Format)
+{
     const std::uint64_t start = Stream.Position();
     char head[4] = {};
     const std::size_t read = Stream.Read(head, sizeof head);
@@ -22,14 +24,16 @@ TFormObject ReadForm(TStream& Stream, const std::string& SourceName, TFormFormat
     return format == TFormFormat::Binary ? ReadBinaryForm(Stream, SourceName) : ReadTextForm(Stream, SourceName);
 }
 
-void WriteForm(TStream& Stream, const TFormObject& Root, TFormFormat Format) {
+void WriteForm(TStream& Stream, const TFormObject& Root, TFormFormat Format)
+{
     if (Format == TFormFormat::Binary)
         WriteBinaryForm(Stream, Root);
     else
         WriteTextForm(Stream, Root);
 }
 
-TFormFile ReadFormFile(const std::string& FileName) {
+TFormFile ReadFormFile(const std::string& FileName)
+{
     TMemoryStream stream;
     stream.LoadFromFile(FileName);
     TFormFile file;
@@ -43,24 +47,33 @@ TFormFile ReadFormFile(const std::string& FileName) {
     return file;
 }
 
-void WriteFormFile(const std::string& FileName, const TFormObject& Root, TFormFormat Format) {
+void WriteFormFile(const std::string& FileName, const TFormObject& Root, TFormFormat Format)
+{
     TMemoryStream stream;
     WriteForm(stream, Root, Format);
     stream.SaveToFile(FileName);
 }
 
-void ObjectBinaryToText(TStream& Input, TStream& Output) { WriteTextForm(Output, ReadBinaryForm(Input)); }
+void ObjectBinaryToText(TStream& Input, TStream& Output)
+{
+    WriteTextForm(Output, ReadBinaryForm(Input));
+}
 
-void ObjectTextToBinary(TStream& Input, TStream& Output) { WriteBinaryForm(Output, ReadTextForm(Input)); }
+void ObjectTextToBinary(TStream& Input, TStream& Output)
+{
+    WriteBinaryForm(Output, ReadTextForm(Input));
+}
 
-TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance, HINSTANCE Module) {
+TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance, HINSTANCE Module)
+{
     const TFormFile file = ReadFormFile(FileName);
     TReader reader(file.Root, FileName);
     reader.SetClassModule(Module);
     return reader.ReadRootComponent(Instance, Application);
 }
 
-void WriteComponentResFile(const std::string& FileName, TComponent* Instance, TFormFormat Format) {
+void WriteComponentResFile(const std::string& FileName, TComponent* Instance, TFormFormat Format)
+{
     TMemoryStream stream;
     TWriter writer(stream, Format);
     writer.WriteRootComponent(Instance);

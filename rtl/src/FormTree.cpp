@@ -5,18 +5,20 @@
 
 namespace rtl {
 
-std::string ValueTypeName(TValueType Type) {
+std::string ValueTypeName(TValueType Type)
+{
     static const char* const Names[] = {
-        "vaNull",   "vaList",    "vaInt8",       "vaInt16", "vaInt32",  "vaExtended", "vaString", "vaIdent",
-        "vaFalse",  "vaTrue",    "vaBinary",     "vaSet",   "vaLString", "vaNil",     "vaCollection",
-        "vaSingle", "vaCurrency", "vaDate",      "vaWString", "vaInt64", "vaUTF8String", "vaUString", "vaQWord",
+        "vaNull",     "vaList", "vaInt8",    "vaInt16", "vaInt32",      "vaExtended", "vaString",     "vaIdent",
+        "vaFalse",    "vaTrue", "vaBinary",  "vaSet",   "vaLString",    "vaNil",      "vaCollection", "vaSingle",
+        "vaCurrency", "vaDate", "vaWString", "vaInt64", "vaUTF8String", "vaUString",  "vaQWord",
     };
     if (Type < sizeof Names / sizeof Names[0])
         return Names[Type];
     return "value type " + std::to_string(static_cast<unsigned>(Type));
 }
 
-std::string DescribePosition(const std::string& SourceName, const TSourcePosition& Position) {
+std::string DescribePosition(const std::string& SourceName, const TSourcePosition& Position)
+{
     if (Position.IsText())
         return SourceName.empty() ? "line " + std::to_string(Position.Line)
                                   : SourceName + ":" + std::to_string(Position.Line);
@@ -24,13 +26,15 @@ std::string DescribePosition(const std::string& SourceName, const TSourcePositio
     return SourceName.empty() ? offset : SourceName + ": " + offset;
 }
 
-TFormValue TFormValue::OfType(TValueType Type) {
+TFormValue TFormValue::OfType(TValueType Type)
+{
     TFormValue value;
     value.Type = Type;
     return value;
 }
 
-TFormValue TFormValue::FromInteger(std::int64_t Value) {
+TFormValue TFormValue::FromInteger(std::int64_t Value)
+{
     TFormValue value;
     value.Int = Value;
     if (Value >= -128 && Value <= 127)
@@ -44,14 +48,16 @@ TFormValue TFormValue::FromInteger(std::int64_t Value) {
     return value;
 }
 
-TFormValue TFormValue::FromString(std::string_view Value) {
+TFormValue TFormValue::FromString(std::string_view Value)
+{
     TFormValue value;
     value.Type = Value.size() <= 255 ? vaString : vaLString;
     value.Bytes = Value;
     return value;
 }
 
-TFormValue TFormValue::FromIdent(std::string_view Ident) {
+TFormValue TFormValue::FromIdent(std::string_view Ident)
+{
     if (SameText(Ident, "nil"))
         return OfType(vaNil);
     if (SameText(Ident, "False"))
@@ -66,44 +72,53 @@ TFormValue TFormValue::FromIdent(std::string_view Ident) {
     return value;
 }
 
-TFormValue TFormValue::FromBoolean(bool Value) { return OfType(Value ? vaTrue : vaFalse); }
+TFormValue TFormValue::FromBoolean(bool Value)
+{
+    return OfType(Value ? vaTrue : vaFalse);
+}
 
-TFormValue TFormValue::FromExtended(long double Value) {
+TFormValue TFormValue::FromExtended(long double Value)
+{
     TFormValue value;
     value.Type = vaExtended;
     value.Bytes = EncodeExtended(Value);
     return value;
 }
 
-TFormValue TFormValue::FromSingle(float Value) {
+TFormValue TFormValue::FromSingle(float Value)
+{
     TFormValue value;
     value.Type = vaSingle;
     value.Bytes = EncodeSingle(Value);
     return value;
 }
 
-TFormValue TFormValue::FromDate(double Value) {
+TFormValue TFormValue::FromDate(double Value)
+{
     TFormValue value;
     value.Type = vaDate;
     value.Bytes = EncodeDouble(Value);
     return value;
 }
 
-TFormValue TFormValue::FromCurrency(std::int64_t TenThousandths) {
+TFormValue TFormValue::FromCurrency(std::int64_t TenThousandths)
+{
     TFormValue value;
     value.Type = vaCurrency;
     value.Int = TenThousandths;
     return value;
 }
 
-TFormValue TFormValue::FromBinary(std::string_view Data) {
+TFormValue TFormValue::FromBinary(std::string_view Data)
+{
     TFormValue value;
     value.Type = vaBinary;
     value.Bytes = Data;
     return value;
 }
 
-long double TFormValue::FloatValue() const {
+long double TFormValue::FloatValue() const
+{
     switch (Type) {
     case vaExtended:
         return DecodeExtended(Bytes);
@@ -116,23 +131,27 @@ long double TFormValue::FloatValue() const {
     }
 }
 
-bool operator==(const TFormValue& A, const TFormValue& B) {
+bool operator==(const TFormValue& A, const TFormValue& B)
+{
     return A.Type == B.Type && A.Int == B.Int && A.Bytes == B.Bytes && A.Wide == B.Wide && A.Items == B.Items &&
            A.Elements == B.Elements && A.Collection == B.Collection;
 }
 
-const TFormProperty* TFormObject::FindProperty(std::string_view PropertyName) const {
+const TFormProperty* TFormObject::FindProperty(std::string_view PropertyName) const
+{
     for (const TFormProperty& property : Properties)
         if (SameText(property.Name, PropertyName))
             return &property;
     return nullptr;
 }
 
-TFormProperty* TFormObject::FindProperty(std::string_view PropertyName) {
+TFormProperty* TFormObject::FindProperty(std::string_view PropertyName)
+{
     return const_cast<TFormProperty*>(static_cast<const TFormObject&>(*this).FindProperty(PropertyName));
 }
 
-bool operator==(const TFormObject& A, const TFormObject& B) {
+bool operator==(const TFormObject& A, const TFormObject& B)
+{
     return A.Flags == B.Flags && A.ChildPosType == B.ChildPosType && A.ChildPos == B.ChildPos &&
            A.ClassName == B.ClassName && A.Name == B.Name && A.Properties == B.Properties && A.Children == B.Children;
 }

@@ -9,10 +9,17 @@
 
 namespace rtl {
 
-inline bool IsIdentStart(char C) { return IsAsciiLetter(C) || C == '_'; }
-inline bool IsIdentChar(char C) { return IsIdentStart(C) || IsAsciiDigit(C); }
+inline bool IsIdentStart(char C)
+{
+    return IsAsciiLetter(C) || C == '_';
+}
+inline bool IsIdentChar(char C)
+{
+    return IsIdentStart(C) || IsAsciiDigit(C);
+}
 
-inline bool IsValidIdent(std::string_view Text) {
+inline bool IsValidIdent(std::string_view Text)
+{
     return !Text.empty() && IsIdentStart(Text.front()) && std::all_of(Text.begin() + 1, Text.end(), IsIdentChar);
 }
 

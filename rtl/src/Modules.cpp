@@ -13,14 +13,16 @@ namespace {
 
 // Loads from any thread look their module up here, so the walk writes
 // nothing: a handful of modules is quickly walked.
-inline TLibModule* FindModuleInList(HINSTANCE Instance) {
+inline TLibModule* FindModuleInList(HINSTANCE Instance)
+{
     for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next)
         if (module->Instance == Instance)
             return module;
     return nullptr;
 }
 
-bool IsRegistered(const TLibModule* Module) {
+bool IsRegistered(const TLibModule* Module)
+{
     for (const TLibModule* module = LibModuleList; module != nullptr; module = module->Next)
         if (module == Module)
             return true;
@@ -29,7 +31,8 @@ bool IsRegistered(const TLibModule* Module) {
 
 } // namespace
 
-void RegisterModule(TLibModule* Module) {
+void RegisterModule(TLibModule* Module)
+{
     // A second link of the same record would make the list a cycle.
     if (Module == nullptr || IsRegistered(Module))
         return;
@@ -39,7 +42,8 @@ void RegisterModule(TLibModule* Module) {
     LibModuleList = Module;
 }
 
-void UnregisterModule(TLibModule* Module) {
+void UnregisterModule(TLibModule* Module)
+{
     for (TLibModule** link = &LibModuleList; *link != nullptr; link = &(*link)->Next) {
         if (*link == Module) {
             *link = Module->Next;
@@ -49,14 +53,19 @@ void UnregisterModule(TLibModule* Module) {
     }
 }
 
-TLibModule* FindModule(HINSTANCE Instance) { return FindModuleInList(Instance); }
+TLibModule* FindModule(HINSTANCE Instance)
+{
+    return FindModuleInList(Instance);
+}
 
-HINSTANCE FindResourceHInstance(HINSTANCE Instance) {
+HINSTANCE FindResourceHInstance(HINSTANCE Instance)
+{
     const TLibModule* module = FindModule(Instance);
     return module != nullptr ? module->ResInstance : Instance;
 }
 
-bool SetResourceHInstance(HINSTANCE Instance, HINSTANCE Resources) {
+bool SetResourceHInstance(HINSTANCE Instance, HINSTANCE Resources)
+{
     TLibModule* module = FindModule(Instance);
     if (module == nullptr)
         return false;
@@ -69,7 +78,8 @@ namespace {
 // The entry of Identifier in the string table of the module Instance, or
 // null. Identifiers are usually numbered without gaps, so the entry mostly
 // sits at its distance from the first identifier; bisect otherwise.
-inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifier) {
+inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifier)
+{
     const TLibModule* module = FindModuleInList(Instance);
     if (module == nullptr) [[unlikely]]
         return nullptr;
@@ -90,7 +100,8 @@ inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifi
 
 } // namespace
 
-int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int BufferMax) {
+int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int BufferMax)
+{
     if (Buffer == nullptr || BufferMax < 1) [[unlikely]]
         return 0;
     const TStringTableEntry* entry = FindTableEntry(Instance, Identifier);
@@ -106,14 +117,15 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
 
 } // namespace rtl
 
-std::string LoadResString(const rtl::TResStringRec* ResStringRec) {
+std::string LoadResString(const rtl::TResStringRec* ResStringRec)
+{
     if (ResStringRec == nullptr)
         return std::string();
     if (ResStringRec->Identifier < 65536) {
         char buffer[4096];
-        const int length = rtl::LoadTableString(rtl::FindResourceHInstance(*ResStringRec->Module),
-                                                static_cast<rtl::UINT>(ResStringRec->Identifier), buffer,
-                                                sizeof buffer);
+        const int length =
+            rtl::LoadTableString(rtl::FindResourceHInstance(*ResStringRec->Module),
+                                 static_cast<rtl::UINT>(ResStringRec->Identifier), buffer, sizeof buffer);
         return std::string(buffer, static_cast<std::size_t>(length));
     }
     return std::string(reinterpret_cast<const char*>(ResStringRec->Identifier));

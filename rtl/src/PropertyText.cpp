@@ -16,11 +16,13 @@ namespace rtl {
 
 namespace {
 
-[[noreturn]] void Refuse(const TPropInfo& Property, std::string_view Text, const std::string& Why) {
+[[noreturn]] void Refuse(const TPropInfo& Property, std::string_view Text, const std::string& Why)
+{
     throw EPropertyError("'" + std::string(Text) + "' is not a valid value for property " + Property.Name + ": " + Why);
 }
 
-std::string_view Trim(std::string_view Text) {
+std::string_view Trim(std::string_view Text)
+{
     while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
         Text.remove_prefix(1);
     while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
@@ -28,7 +30,8 @@ std::string_view Trim(std::string_view Text) {
     return Text;
 }
 
-std::int64_t ParseInteger(const TPropInfo& Property, std::string_view Text, std::int64_t Low, std::int64_t High) {
+std::int64_t ParseInteger(const TPropInfo& Property, std::string_view Text, std::int64_t Low, std::int64_t High)
+{
     const std::string_view digits = Trim(Text);
     bool negative = false;
     std::string_view rest = digits;
@@ -45,17 +48,20 @@ std::int64_t ParseInteger(const TPropInfo& Property, std::string_view Text, std:
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), magnitude, base);
     if (rest.empty() || error == std::errc::invalid_argument || end != rest.data() + rest.size())
         Refuse(Property, Text, "not an integer");
-    const bool tooBig = error == std::errc::result_out_of_range ||
-                        magnitude > (negative ? static_cast<std::uint64_t>(-(Low + 1)) + 1 : static_cast<std::uint64_t>(High));
+    const bool tooBig =
+        error == std::errc::result_out_of_range ||
+        magnitude > (negative ? static_cast<std::uint64_t>(-(Low + 1)) + 1 : static_cast<std::uint64_t>(High));
     if (tooBig)
         Refuse(Property, Text, "outside " + IntToStr(Low) + " .. " + IntToStr(High));
-    const std::int64_t value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::int64_t value =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     if (value < Low || value > High)
         Refuse(Property, Text, "outside " + IntToStr(Low) + " .. " + IntToStr(High));
     return value;
 }
 
-std::string SetText(const TTypeInfo& Type, std::int64_t Mask) {
+std::string SetText(const TTypeInfo& Type, std::int64_t Mask)
+{
     std::string text = "[";
     for (std::size_t i = 0; i < Type.Names.size() && i < 64; ++i) {
         if ((static_cast<std::uint64_t>(Mask) >> i & 1u) == 0)
@@ -67,7 +73,8 @@ std::string SetText(const TTypeInfo& Type, std::int64_t Mask) {
     return text + "]";
 }
 
-std::int64_t ParseSet(const TPropInfo& Property, std::string_view Text) {
+std::int64_t ParseSet(const TPropInfo& Property, std::string_view Text)
+{
     std::string_view rest = Trim(Text);
     if (rest.size() < 2 || rest.front() != '[' || rest.back() != ']')
         Refuse(Property, Text, "a set is written [a,b]");
@@ -89,13 +96,15 @@ std::int64_t ParseSet(const TPropInfo& Property, std::string_view Text) {
     return static_cast<std::int64_t>(mask);
 }
 
-std::string FloatText(double Value) {
+std::string FloatText(double Value)
+{
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
     return std::string(buffer, result.ptr);
 }
 
-double ParseFloat(const TPropInfo& Property, std::string_view Text) {
+double ParseFloat(const TPropInfo& Property, std::string_view Text)
+{
     const std::string_view digits = Trim(Text);
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -107,7 +116,8 @@ double ParseFloat(const TPropInfo& Property, std::string_view Text) {
 }
 
 // Root's own components by name, other roots' as "Root.Name".
-TComponent* FindReference(const TPropInfo& Property, std::string_view Text, const TComponent* Root) {
+TComponent* FindReference(const TPropInfo& Property, std::string_view Text, const TComponent* Root)
+{
     const std::string_view name = Trim(Text);
     const std::size_t dot = name.find('.');
     const TComponent* owner = Root;
@@ -128,7 +138,8 @@ TComponent* FindReference(const TPropInfo& Property, std::string_view Text, cons
 
 } // namespace
 
-std::string GetPropAsText(const TObject& Instance, const TPropInfo& Property) {
+std::string GetPropAsText(const TObject& Instance, const TPropInfo& Property)
+{
     if (!Property.IsReadable())
         throw EPropertyError("Property " + Property.Name + " cannot be read");
     const TTypeInfo& type = Property.Type;
@@ -153,7 +164,8 @@ std::string GetPropAsText(const TObject& Instance, const TPropInfo& Property) {
     case TTypeKind::Class: {
         TObject* value = Property.GetObject(Instance);
         const auto* component = dynamic_cast<const TComponent*>(value);
-        const bool isReference = type.ClassType != nullptr && type.ClassType().InheritsFrom(TComponent::StaticClassInfo());
+        const bool isReference =
+            type.ClassType != nullptr && type.ClassType().InheritsFrom(TComponent::StaticClassInfo());
         if (!isReference)
             return "(" + (type.ClassType != nullptr ? type.ClassType().ClassName() : std::string("TObject")) + ")";
         if (component == nullptr)
@@ -168,7 +180,8 @@ std::string GetPropAsText(const TObject& Instance, const TPropInfo& Property) {
     return {};
 }
 
-void SetPropAsText(TObject& Instance, const TPropInfo& Property, std::string_view Text, const TComponent* Root) {
+void SetPropAsText(TObject& Instance, const TPropInfo& Property, std::string_view Text, const TComponent* Root)
+{
     if (!Property.IsWritable())
         throw EPropertyError("Property " + Property.Name + " is read-only");
     const TTypeInfo& type = Property.Type;
@@ -212,7 +225,8 @@ void SetPropAsText(TObject& Instance, const TPropInfo& Property, std::string_vie
         return;
     }
     case TTypeKind::Class: {
-        const bool isReference = type.ClassType != nullptr && type.ClassType().InheritsFrom(TComponent::StaticClassInfo());
+        const bool isReference =
+            type.ClassType != nullptr && type.ClassType().InheritsFrom(TComponent::StaticClassInfo());
         if (!isReference)
             throw EPropertyError("Property " + Property.Name + " cannot be set from text");
         if (Trim(Text).empty()) {
@@ -221,8 +235,8 @@ void SetPropAsText(TObject& Instance, const TPropInfo& Property, std::string_vie
         }
         TComponent* component = FindReference(Property, Text, Root);
         if (!component->ClassInfo()->InheritsFrom(type.ClassType()))
-            Refuse(Property, Text, component->Name() + " is a " + component->ClassName() + ", not a " +
-                                       type.ClassType().ClassName());
+            Refuse(Property, Text,
+                   component->Name() + " is a " + component->ClassName() + ", not a " + type.ClassType().ClassName());
         Property.SetObject(Instance, component);
         // A reference to a component of another form must hear of its end.
         if (auto* self = dynamic_cast<TComponent*>(&Instance); self != nullptr && component->Owner() != self->Owner())

@@ -18,12 +18,14 @@ namespace rtl {
 
 namespace {
 
-std::string DisplayName(const TComponent* Component) {
+std::string DisplayName(const TComponent* Component)
+{
     return Component->Name().empty() ? Component->ClassName() : Component->Name();
 }
 
 // Name, or Name_1, Name_2 ... when another component of Owner has it.
-std::string UniqueName(const TComponent* Owner, const std::string& Name, const TComponent* Self) {
+std::string UniqueName(const TComponent* Owner, const std::string& Name, const TComponent* Self)
+{
     if (Owner == nullptr || Name.empty())
         return Name;
     std::string candidate = Name;
@@ -35,7 +37,8 @@ std::string UniqueName(const TComponent* Owner, const std::string& Name, const T
     }
 }
 
-std::vector<std::string_view> SplitPath(std::string_view Path) {
+std::vector<std::string_view> SplitPath(std::string_view Path)
+{
     std::vector<std::string_view> parts;
     for (;;) {
         const std::size_t dot = Path.find('.');
@@ -50,7 +53,9 @@ std::vector<std::string_view> SplitPath(std::string_view Path) {
 
 TReader::TReader(TStream& Stream, std::string SourceName)
     : FOwnedForm(std::make_unique<TFormObject>(ReadForm(Stream, SourceName))), FForm(FOwnedForm.get()),
-      FSourceName(std::move(SourceName)) {}
+      FSourceName(std::move(SourceName))
+{
+}
 
 TReader::TReader(const TFormObject& Form, std::string SourceName) : FForm(&Form), FSourceName(std::move(SourceName)) {}
 
@@ -58,17 +63,23 @@ TReader::~TReader() = default;
 
 // ----------------------------------------------------------------- errors
 
-void TReader::ErrorAt(const TSourcePosition& Position, const std::string& Message) const {
+void TReader::ErrorAt(const TSourcePosition& Position, const std::string& Message) const
+{
     throw EReadError(DescribePosition(FSourceName, Position) + ": " + Message);
 }
 
-void TReader::Error(const std::string& Message) const { ErrorAt(FPosition, Message); }
+void TReader::Error(const std::string& Message) const
+{
+    ErrorAt(FPosition, Message);
+}
 
-void TReader::PropertyError(const std::string& Message) const {
+void TReader::PropertyError(const std::string& Message) const
+{
     Error(FPropertyPath.empty() ? Message : "Error reading " + FPropertyPath + ": " + Message);
 }
 
-void TReader::ValueError(const std::string& Expected, const TFormValue* Found) const {
+void TReader::ValueError(const std::string& Expected, const TFormValue* Found) const
+{
     const std::string found = Found != nullptr ? ValueTypeName(Found->Type) : "the end of the value";
     const std::string message = Expected + " expected, " + found + " found";
     ErrorAt(Found != nullptr ? Found->Position : FPosition,
@@ -77,14 +88,16 @@ void TReader::ValueError(const std::string& Expected, const TFormValue* Found) c
 
 // ----------------------------------------------------------------- values
 
-const TFormValue* TReader::Peek() const {
+const TFormValue* TReader::Peek() const
+{
     if (FFrames.empty())
         return nullptr;
     const TFrame& frame = FFrames.back();
     return frame.Next != frame.End ? frame.Next : nullptr;
 }
 
-const TFormValue& TReader::Take() {
+const TFormValue& TReader::Take()
+{
     const TFormValue* value = Peek();
     if (value == nullptr)
         ValueError("a value", nullptr);
@@ -93,14 +106,19 @@ const TFormValue& TReader::Take() {
     return *value;
 }
 
-TValueType TReader::NextValue() const {
+TValueType TReader::NextValue() const
+{
     const TFormValue* value = Peek();
     return value != nullptr ? value->Type : vaNull;
 }
 
-bool TReader::EndOfList() const { return Peek() == nullptr; }
+bool TReader::EndOfList() const
+{
+    return Peek() == nullptr;
+}
 
-TValueType TReader::ReadValue() {
+TValueType TReader::ReadValue()
+{
     if (Peek() == nullptr && !FFrames.empty() && FFrames.back().IsList) {
         FFrames.pop_back();
         return vaNull;
@@ -111,18 +129,26 @@ TValueType TReader::ReadValue() {
     return value.Type;
 }
 
-void TReader::SkipValue() { Take(); }
+void TReader::SkipValue()
+{
+    Take();
+}
 
-const TFormValue& TReader::ReadFormValue() { return Take(); }
+const TFormValue& TReader::ReadFormValue()
+{
+    return Take();
+}
 
-void TReader::ReadListBegin() {
+void TReader::ReadListBegin()
+{
     const TFormValue* value = Peek();
     if (value == nullptr || value->Type != vaList)
         ValueError("a list", value);
     ReadValue();
 }
 
-void TReader::ReadListEnd() {
+void TReader::ReadListEnd()
+{
     if (FFrames.empty() || !FFrames.back().IsList)
         PropertyError("no list to end");
     if (const TFormValue* value = Peek())
@@ -130,7 +156,8 @@ void TReader::ReadListEnd() {
     FFrames.pop_back();
 }
 
-std::string TReader::ReadString() {
+std::string TReader::ReadString()
+{
     const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaString:
@@ -145,7 +172,8 @@ std::string TReader::ReadString() {
     }
 }
 
-int TReader::ReadInteger() {
+int TReader::ReadInteger()
+{
     const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaInt8:
@@ -162,7 +190,8 @@ int TReader::ReadInteger() {
     ValueError("a 32-bit integer", value);
 }
 
-std::int64_t TReader::ReadInt64() {
+std::int64_t TReader::ReadInt64()
+{
     const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaInt8:
@@ -176,7 +205,8 @@ std::int64_t TReader::ReadInt64() {
     }
 }
 
-bool TReader::ReadBoolean() {
+bool TReader::ReadBoolean()
+{
     const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaTrue:
@@ -190,7 +220,8 @@ bool TReader::ReadBoolean() {
     }
 }
 
-std::string TReader::ReadIdent() {
+std::string TReader::ReadIdent()
+{
     const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaIdent:
@@ -215,7 +246,8 @@ std::string TReader::ReadIdent() {
     ValueError("an identifier", value);
 }
 
-long double TReader::ReadFloat() {
+long double TReader::ReadFloat()
+{
     const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaExtended:
@@ -232,11 +264,18 @@ long double TReader::ReadFloat() {
     }
 }
 
-float TReader::ReadSingle() { return static_cast<float>(ReadFloat()); }
+float TReader::ReadSingle()
+{
+    return static_cast<float>(ReadFloat());
+}
 
-double TReader::ReadDate() { return static_cast<double>(ReadFloat()); }
+double TReader::ReadDate()
+{
+    return static_cast<double>(ReadFloat());
+}
 
-std::int64_t TReader::ReadCurrency() {
+std::int64_t TReader::ReadCurrency()
+{
     switch (NextValue()) {
     case vaCurrency:
         return Take().Int;
@@ -250,7 +289,8 @@ std::int64_t TReader::ReadCurrency() {
     }
 }
 
-std::uint64_t TReader::ReadSet(const TTypeInfo& SetType) {
+std::uint64_t TReader::ReadSet(const TTypeInfo& SetType)
+{
     const TFormValue* value = Peek();
     if (value != nullptr && value->Type != vaSet)
         return static_cast<std::uint64_t>(ReadInt64());
@@ -267,7 +307,8 @@ std::uint64_t TReader::ReadSet(const TTypeInfo& SetType) {
     return mask;
 }
 
-void TReader::ReadCollection(TCollection* Collection) {
+void TReader::ReadCollection(TCollection* Collection)
+{
     const TFormValue* value = Peek();
     if (value == nullptr || value->Type != vaCollection)
         ValueError("a collection", value);
@@ -290,7 +331,8 @@ void TReader::ReadCollection(TCollection* Collection) {
     Collection->EndUpdate();
 }
 
-std::string TReader::ReadBinary() {
+std::string TReader::ReadBinary()
+{
     const TFormValue* value = Peek();
     if (value == nullptr || value->Type != vaBinary)
         ValueError("binary data", value);
@@ -300,7 +342,8 @@ std::string TReader::ReadBinary() {
 // ----------------------------------------------------------------- defined properties
 
 void TReader::DefineProperty(const std::string& Name, const TReaderProc& ReadData, const TWriterProc& /*WriteData*/,
-                             bool /*HasData*/) {
+                             bool /*HasData*/)
+{
     if (FPropName.empty() || !ReadData || !SameText(Name, FPropName))
         return;
     FPropName.clear();
@@ -309,7 +352,8 @@ void TReader::DefineProperty(const std::string& Name, const TReaderProc& ReadDat
 }
 
 void TReader::DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
-                                   const TStreamProc& /*WriteData*/, bool /*HasData*/) {
+                                   const TStreamProc& /*WriteData*/, bool /*HasData*/)
+{
     if (FPropName.empty() || !ReadData || !SameText(Name, FPropName))
         return;
     FPropName.clear();
@@ -320,14 +364,16 @@ void TReader::DefineBinaryProperty(const std::string& Name, const TStreamProc& R
 
 // ----------------------------------------------------------------- components
 
-TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner) {
+TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner)
+{
     const TFormObject& form = *FForm;
     FPosition = form.Position;
     std::unique_ptr<TComponent> created;
     if (Root == nullptr) {
         const TClassInfo* info = GetClass(form.ClassName, FClassModule);
         if (info == nullptr)
-            throw EClassNotFound(DescribePosition(FSourceName, form.Position) + ": Class " + form.ClassName + " not found");
+            throw EClassNotFound(DescribePosition(FSourceName, form.Position) + ": Class " + form.ClassName +
+                                 " not found");
         if (!info->CanCreate())
             Error("Class " + form.ClassName + " cannot be constructed from a form");
         created.reset(info->Create(AOwner));
@@ -374,8 +420,11 @@ TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner) {
     return created ? created.release() : Root;
 }
 
-void TReader::ReadComponentProperties(TComponent* Instance, TComponent* LookupRoot) {
-    FRoot = FLookupRoot = LookupRoot != nullptr ? LookupRoot : Instance->Owner() != nullptr ? Instance->Owner() : Instance;
+void TReader::ReadComponentProperties(TComponent* Instance, TComponent* LookupRoot)
+{
+    FRoot = FLookupRoot = LookupRoot != nullptr          ? LookupRoot
+                          : Instance->Owner() != nullptr ? Instance->Owner()
+                                                         : Instance;
     FFixups.clear();
     Instance->SetState(csLoading, true);
     Instance->SetState(csReading, true);
@@ -391,20 +440,23 @@ void TReader::ReadComponentProperties(TComponent* Instance, TComponent* LookupRo
     Instance->Loaded();
 }
 
-std::string TReader::ComponentPath(const TComponent* Component) const {
+std::string TReader::ComponentPath(const TComponent* Component) const
+{
     if (FRoot == nullptr || Component == FRoot)
         return DisplayName(Component);
     return DisplayName(FRoot) + "." + DisplayName(Component);
 }
 
-void TReader::ReadData(TComponent* Instance, const TFormObject& Node) {
+void TReader::ReadData(TComponent* Instance, const TFormObject& Node)
+{
     ReadProperties(Instance, Node.Properties, ComponentPath(Instance));
     // The components a form holds belong to its root, whatever their nesting.
     for (const TFormObject& child : Node.Children)
         ReadComponent(child);
 }
 
-TComponent* TReader::ReadComponent(const TFormObject& Node) {
+TComponent* TReader::ReadComponent(const TFormObject& Node)
+{
     FPosition = Node.Position;
     // A tree made in memory may nest deeper than a form file can; the
     // recursion stops where the form readers stop.
@@ -424,7 +476,8 @@ TComponent* TReader::ReadComponent(const TFormObject& Node) {
     } else {
         const TClassInfo* info = GetClass(Node.ClassName, FClassModule);
         if (info == nullptr)
-            throw EClassNotFound(DescribePosition(FSourceName, Node.Position) + ": Class " + Node.ClassName + " not found");
+            throw EClassNotFound(DescribePosition(FSourceName, Node.Position) + ": Class " + Node.ClassName +
+                                 " not found");
         if (!info->CanCreate())
             Error("Class " + Node.ClassName + " cannot be constructed from a form");
         created.reset(info->Create(FRoot));
@@ -454,12 +507,14 @@ TComponent* TReader::ReadComponent(const TFormObject& Node) {
 // ----------------------------------------------------------------- properties
 
 void TReader::ReadProperties(TPersistent* Instance, const std::vector<TFormProperty>& Properties,
-                             const std::string& Context) {
+                             const std::string& Context)
+{
     for (const TFormProperty& property : Properties)
         ReadProperty(Instance, property, Context);
 }
 
-void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property, const std::string& Context) {
+void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property, const std::string& Context)
+{
     // A collection item's properties are read in the middle of the
     // collection property: everything below is restored on the way out.
     const std::string savedPath = std::move(FPropertyPath);
@@ -524,7 +579,8 @@ void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property,
     restore();
 }
 
-void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property) {
+void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property)
+{
     const TTypeInfo& type = Property.Type;
     const auto requireSetter = [&](bool HasSetter) {
         if (!HasSetter)
@@ -601,7 +657,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property) {
     }
 }
 
-void TReader::ResolveFixups() {
+void TReader::ResolveFixups()
+{
     // A name is a path from the root (Button1, Frame1.Button1); Owner stands
     // for the component the path has reached, a first name the root does
     // not know for a form of Application.

@@ -28,7 +28,6 @@ TReaderRecord StaticRecords[StaticRecordCount];
 std::atomic<std::size_t> StaticRecordsUsed{0};
 std::atomic<TReaderRecord*> HeapRecords{nullptr};
 
-
 struct TRetired {
     void* Block;
     std::uint64_t Epoch; // the epoch in which it became unreachable
@@ -48,8 +47,7 @@ void ForEachRecord(TVisit&& Visit)
     const std::size_t used = std::min(StaticRecordsUsed.load(std::memory_order_acquire), StaticRecordCount);
     for (std::size_t i = 0; i < used; ++i)
         Visit(StaticRecords[i]);
-    for (TReaderRecord* record = HeapRecords.load(std::memory_order_acquire); record != nullptr;
-         record = record->Next)
+    for (TReaderRecord* record = HeapRecords.load(std::memory_order_acquire); record != nullptr; record = record->Next)
         Visit(*record);
 }
 

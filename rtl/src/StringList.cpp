@@ -18,19 +18,22 @@ namespace rtl {
 
 // ---------------------------------------------------------------- TStrings
 
-const TClassInfo& TStrings::StaticClassInfo() {
+const TClassInfo& TStrings::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TStrings, TPersistent>("TStrings");
     return Info;
 }
 
-void TStrings::DefineProperties(TFiler* Filer) {
+void TStrings::DefineProperties(TFiler* Filer)
+{
     TPersistent::DefineProperties(Filer);
     Filer->DefineProperty(
         "Strings", [this](TReader* Reader) { ReadData(Reader); }, [this](TWriter* Writer) { WriteData(Writer); },
         Count() > 0);
 }
 
-void TStrings::ReadData(TReader* Reader) {
+void TStrings::ReadData(TReader* Reader)
+{
     Reader->ReadListBegin();
     BeginUpdate();
     try {
@@ -45,20 +48,23 @@ void TStrings::ReadData(TReader* Reader) {
     Reader->ReadListEnd();
 }
 
-void TStrings::WriteData(TWriter* Writer) const {
+void TStrings::WriteData(TWriter* Writer) const
+{
     Writer->WriteListBegin();
     for (int i = 0; i < Count(); ++i)
         Writer->WriteString(Get(i));
     Writer->WriteListEnd();
 }
 
-int TStrings::AddObject(std::string_view S, TObject* AObject) {
+int TStrings::AddObject(std::string_view S, TObject* AObject)
+{
     const int index = Count();
     InsertObject(index, S, AObject);
     return index;
 }
 
-void TStrings::Assign(const TPersistent* Source) {
+void TStrings::Assign(const TPersistent* Source)
+{
     const auto* source = dynamic_cast<const TStrings*>(Source);
     if (source == nullptr) {
         TPersistent::Assign(Source);
@@ -87,7 +93,8 @@ void TStrings::Assign(const TPersistent* Source) {
     EndUpdate();
 }
 
-int TStrings::IndexOf(std::string_view S) const {
+int TStrings::IndexOf(std::string_view S) const
+{
     const int count = Count();
     for (int i = 0; i < count; ++i)
         if (Get(i) == S)
@@ -95,13 +102,15 @@ int TStrings::IndexOf(std::string_view S) const {
     return -1;
 }
 
-void TStrings::BeginUpdate() {
+void TStrings::BeginUpdate()
+{
     if (FUpdateCount == 0)
         SetUpdateState(true);
     ++FUpdateCount;
 }
 
-void TStrings::EndUpdate() {
+void TStrings::EndUpdate()
+{
     if (FUpdateCount == 0)
         return;
     --FUpdateCount;
@@ -111,17 +120,20 @@ void TStrings::EndUpdate() {
 
 // Closing the outermost update always reports a change, whether or not
 // anything changed during it: listeners refresh once either way.
-void TStrings::SetUpdateState(bool Updating) {
+void TStrings::SetUpdateState(bool Updating)
+{
     if (!Updating)
         Changed();
 }
 
-void TStrings::Changed() {
+void TStrings::Changed()
+{
     if (FUpdateCount == 0 && OnChange)
         OnChange(this);
 }
 
-std::string TStrings::Text() const {
+std::string TStrings::Text() const
+{
     const int count = Count();
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -131,7 +143,8 @@ std::string TStrings::Text() const {
     return text;
 }
 
-void TStrings::SetText(std::string_view Value) {
+void TStrings::SetText(std::string_view Value)
+{
     BeginUpdate();
     try {
         Clear();
@@ -144,26 +157,33 @@ void TStrings::SetText(std::string_view Value) {
     EndUpdate();
 }
 
-void TStrings::LoadFromFile(const std::string& FileName) {
+void TStrings::LoadFromFile(const std::string& FileName)
+{
     // Read first: a file that cannot be read leaves the list as it was.
     SetText(ReadWholeFile(FileName));
 }
 
-void TStrings::SaveToFile(const std::string& FileName) const { WriteFileAtomic(FileName, Text()); }
+void TStrings::SaveToFile(const std::string& FileName) const
+{
+    WriteFileAtomic(FileName, Text());
+}
 
 // ------------------------------------------------------------- TStringList
 
-const TClassInfo& TStringList::StaticClassInfo() {
+const TClassInfo& TStringList::StaticClassInfo()
+{
     static const TClassInfo Info = DescribeClass<TStringList, TStrings>("TStringList");
     return Info;
 }
 
-TStringList::~TStringList() {
+TStringList::~TStringList()
+{
     FreeBlocks(FTextBlocks, FSharesTexts);
     FreeBlocks(FReleasedBlocks, FSharesTexts);
 }
 
-void TStringList::ThrowIndexError(int Index) {
+void TStringList::ThrowIndexError(int Index)
+{
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
 }
 
@@ -171,7 +191,8 @@ namespace {
 
 // Bytes of a text record: the length, the text, a zero byte, padded so that
 // the next record's length is aligned.
-constexpr std::size_t RecordSize(std::size_t Length) {
+constexpr std::size_t RecordSize(std::size_t Length)
+{
     return (sizeof(std::uint32_t) + Length + 1 + 3) & ~std::size_t{3};
 }
 
@@ -186,7 +207,8 @@ constexpr std::size_t MinGapToCompact = 4096;
 
 } // namespace
 
-TCountedText* TStringList::AllocateText(std::size_t Length) {
+TCountedText* TStringList::AllocateText(std::size_t Length)
+{
     const std::size_t size = RecordSize(Length);
     TTextBlock* block = FTextBlocks;
     if (block == nullptr || block->Size - block->Used < size) {
@@ -204,7 +226,8 @@ TCountedText* TStringList::AllocateText(std::size_t Length) {
     return text;
 }
 
-const TCountedText* TStringList::MakeText(std::string_view S) {
+const TCountedText* TStringList::MakeText(std::string_view S)
+{
     if (S.size() > std::numeric_limits<std::uint32_t>::max())
         throw EListError("String too long for a list item (" + std::to_string(S.size()) + " bytes)");
     // S may be a text of this list: new records never move the old ones.
@@ -217,13 +240,15 @@ const TCountedText* TStringList::MakeText(std::string_view S) {
     return record;
 }
 
-void TStringList::FreeText(const TCountedText* Text) {
+void TStringList::FreeText(const TCountedText* Text)
+{
     const std::size_t size = RecordSize(Text->Length);
     FTextBytes -= size;
     FGapBytes += size;
 }
 
-void TStringList::CompactTextsIfWasteful() {
+void TStringList::CompactTextsIfWasteful()
+{
     if (FSharesTexts || FGapBytes < MinGapToCompact || FGapBytes <= FTextBytes)
         return;
     try {
@@ -233,7 +258,8 @@ void TStringList::CompactTextsIfWasteful() {
     }
 }
 
-void TStringList::CompactTexts() {
+void TStringList::CompactTexts()
+{
     TTextBlock* block = nullptr;
     const std::size_t textBytes = FTextBytes;
     if (textBytes > 0) {
@@ -255,7 +281,8 @@ void TStringList::CompactTexts() {
     FTextBytes = textBytes;
 }
 
-void TStringList::ReleaseTextBlocks() {
+void TStringList::ReleaseTextBlocks()
+{
     if (FSharesTexts) {
         // Readers may still hold these records: keep them for
         // RetireReleasedTexts.
@@ -273,12 +300,14 @@ void TStringList::ReleaseTextBlocks() {
     FGapBytes = 0;
 }
 
-void TStringList::RetireReleasedTexts() {
+void TStringList::RetireReleasedTexts()
+{
     FreeBlocks(FReleasedBlocks, true);
     FReleasedBlocks = nullptr;
 }
 
-void TStringList::FreeBlocks(TTextBlock* Blocks, bool Retire) {
+void TStringList::FreeBlocks(TTextBlock* Blocks, bool Retire)
+{
     while (Blocks != nullptr) {
         TTextBlock* next = Blocks->Next;
         if (Retire)
@@ -289,7 +318,8 @@ void TStringList::FreeBlocks(TTextBlock* Blocks, bool Retire) {
     }
 }
 
-void TStringList::Put(int Index, std::string_view S) {
+void TStringList::Put(int Index, std::string_view S)
+{
     CheckIndex(Index);
     // S may be this very item's text: copy it before giving the old one up.
     const TCountedText*& item = FItems[static_cast<std::size_t>(Index)];
@@ -300,7 +330,8 @@ void TStringList::Put(int Index, std::string_view S) {
     Changed();
 }
 
-void TStringList::PutObject(int Index, TObject* AObject) {
+void TStringList::PutObject(int Index, TObject* AObject)
+{
     CheckIndex(Index);
     if (!FHasObjects) {
         if (AObject == nullptr)
@@ -311,9 +342,13 @@ void TStringList::PutObject(int Index, TObject* AObject) {
     Changed();
 }
 
-int TStringList::AddObject(std::string_view S, TObject* AObject) { return TStrings::AddObject(S, AObject); }
+int TStringList::AddObject(std::string_view S, TObject* AObject)
+{
+    return TStrings::AddObject(S, AObject);
+}
 
-void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) {
+void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject)
+{
     if (static_cast<unsigned>(Index) > FItems.size())
         ThrowIndexError(Index);
     const TCountedText* text = MakeText(S);
@@ -332,7 +367,8 @@ void TStringList::InsertObject(int Index, std::string_view S, TObject* AObject) 
     Changed();
 }
 
-void TStringList::Delete(int Index) {
+void TStringList::Delete(int Index)
+{
     CheckIndex(Index);
     FreeText(FItems[static_cast<std::size_t>(Index)]);
     FItems.erase(FItems.begin() + Index);
@@ -342,7 +378,8 @@ void TStringList::Delete(int Index) {
     Changed();
 }
 
-void TStringList::Clear() {
+void TStringList::Clear()
+{
     const bool hadItems = !FItems.empty();
     FItems.clear();
     ReleaseTextBlocks();
@@ -352,14 +389,16 @@ void TStringList::Clear() {
         Changed();
 }
 
-int TStringList::IndexOf(std::string_view S) const {
+int TStringList::IndexOf(std::string_view S) const
+{
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i]->View() == S)
             return static_cast<int>(i);
     return -1;
 }
 
-void TStringList::SetCapacity(int Capacity) {
+void TStringList::SetCapacity(int Capacity)
+{
     if (Capacity <= 0)
         return;
     FItems.reserve(static_cast<std::size_t>(Capacity));
@@ -367,13 +406,15 @@ void TStringList::SetCapacity(int Capacity) {
         FObjects.reserve(static_cast<std::size_t>(Capacity));
 }
 
-void TStringList::MakeObjectSlots() {
+void TStringList::MakeObjectSlots()
+{
     FObjects.reserve(FItems.capacity());
     FObjects.assign(FItems.size(), nullptr);
     FHasObjects = true;
 }
 
-void TStringList::Grow() {
+void TStringList::Grow()
+{
     const std::size_t size = FItems.size();
     if (size < FItems.capacity() && (!FHasObjects || size < FObjects.capacity()))
         return;

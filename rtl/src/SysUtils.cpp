@@ -9,17 +9,22 @@
 
 namespace rtl {
 
-std::string IntToStr(long long Value) { return std::to_string(Value); }
+std::string IntToStr(long long Value)
+{
+    return std::to_string(Value);
+}
 
 namespace {
 
-[[noreturn]] void ThrowNotAnInteger(std::string_view S) {
+[[noreturn]] void ThrowNotAnInteger(std::string_view S)
+{
     throw EConvertError("'" + std::string(S) + "' is not a valid integer value");
 }
 
 } // namespace
 
-int StrToInt(std::string_view S) {
+int StrToInt(std::string_view S)
+{
     std::size_t pos = 0;
     bool negative = false;
     if (pos < S.size() && (S[pos] == '+' || S[pos] == '-')) {
@@ -55,17 +60,20 @@ int StrToInt(std::string_view S) {
     return static_cast<int>(value);
 }
 
-bool FileExists(const std::string& FileName) {
+bool FileExists(const std::string& FileName)
+{
     struct stat info {};
     return ::stat(FileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string ExtractFilePath(const std::string& FileName) {
+std::string ExtractFilePath(const std::string& FileName)
+{
     const auto delim = FileName.rfind(PathDelim);
     return delim == std::string::npos ? std::string() : FileName.substr(0, delim + 1);
 }
 
-std::string ExtractFileName(const std::string& FileName) {
+std::string ExtractFileName(const std::string& FileName)
+{
     const auto delim = FileName.rfind(PathDelim);
     return delim == std::string::npos ? FileName : FileName.substr(delim + 1);
 }

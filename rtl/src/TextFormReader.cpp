@@ -24,7 +24,8 @@ namespace {
 // shortest text like any other value. strtold itself rounds them right; the
 // C locale keeps the decimal point a '.'. Zero when Text is no subnormal
 // (an underflow to zero, an overflow).
-long double ParseSubnormalExtended(const std::string& Text) {
+long double ParseSubnormalExtended(const std::string& Text)
+{
     static const locale_t CLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
     char* end = nullptr;
     const long double value = ::strtold_l(Text.c_str(), &end, CLocale);
@@ -49,14 +50,16 @@ struct TToken {
 
 class TTextLexer {
 public:
-    TTextLexer(std::string_view Text, const std::string& SourceName) : FText(Text), FSourceName(SourceName) {
+    TTextLexer(std::string_view Text, const std::string& SourceName) : FText(Text), FSourceName(SourceName)
+    {
         if (FText.substr(0, 3) == "\xEF\xBB\xBF")
             FPosition = 3;
         FCurrent = Scan();
     }
 
     const TToken& Current() const { return FCurrent; }
-    void Next() {
+    void Next()
+    {
         if (FHasPeeked) {
             FCurrent = std::move(FPeeked);
             FHasPeeked = false;
@@ -64,7 +67,8 @@ public:
             FCurrent = Scan();
         }
     }
-    const TToken& Peek() {
+    const TToken& Peek()
+    {
         if (!FHasPeeked) {
             FPeeked = Scan();
             FHasPeeked = true;
@@ -72,7 +76,8 @@ public:
         return FPeeked;
     }
 
-    [[noreturn]] void Fail(std::uint32_t Line, const std::string& Message) const {
+    [[noreturn]] void Fail(std::uint32_t Line, const std::string& Message) const
+    {
         TSourcePosition position;
         position.Line = Line;
         throw EReadError(DescribePosition(FSourceName, position) + ": " + Message);
@@ -80,14 +85,16 @@ public:
 
 private:
     bool AtEnd() const { return FPosition >= FText.size(); }
-    char Char(std::size_t Ahead = 0) const {
+    char Char(std::size_t Ahead = 0) const
+    {
         return FPosition + Ahead < FText.size() ? FText[FPosition + Ahead] : '\0';
     }
     static bool IsDigit(char C) { return IsAsciiDigit(C); }
     static unsigned HexValue(char C) { return static_cast<unsigned>(HexDigitValue(C)); }
 
     // Skips blanks and line ends; LF, CR LF and a lone CR each end a line.
-    void SkipWhitespace() {
+    void SkipWhitespace()
+    {
         while (!AtEnd()) {
             const char c = Char();
             if (c == ' ' || c == '\t') {
@@ -106,7 +113,8 @@ private:
         }
     }
 
-    TToken Scan() {
+    TToken Scan()
+    {
         SkipWhitespace();
         TToken token;
         // The end of the text is reported on the last line that has text.
@@ -137,7 +145,8 @@ private:
         return token;
     }
 
-    void ScanNumber(TToken& Token) {
+    void ScanNumber(TToken& Token)
+    {
         const std::size_t start = FPosition;
         if (Char() == '-')
             ++FPosition;
@@ -168,7 +177,8 @@ private:
             Fail(Token.Line, "Invalid number '" + Token.Text + Char() + "'");
     }
 
-    void ScanHexNumber(TToken& Token) {
+    void ScanHexNumber(TToken& Token)
+    {
         const std::size_t start = ++FPosition;
         while (IsHexDigit(Char()))
             ++FPosition;
@@ -182,7 +192,8 @@ private:
         Token.Text = std::to_string(static_cast<std::int64_t>(value));
     }
 
-    void ScanString(TToken& Token) {
+    void ScanString(TToken& Token)
+    {
         Token.Kind = TTokenKind::String;
         for (;;) {
             if (Char() == '\'') {
@@ -226,7 +237,8 @@ private:
         }
     }
 
-    void ScanBinary(TToken& Token) {
+    void ScanBinary(TToken& Token)
+    {
         Token.Kind = TTokenKind::Binary;
         ++FPosition;
         for (;;) {
@@ -258,7 +270,8 @@ class TTextFormParser {
 public:
     TTextFormParser(std::string_view Text, const std::string& SourceName) : FLexer(Text, SourceName) {}
 
-    TFormObject ReadForm() {
+    TFormObject ReadForm()
+    {
         TFormObject root = ReadObject(1);
         if (Token().Kind != TTokenKind::EndOfText)
             Fail("Text after the end of the form: " + Describe(Token()));
@@ -270,7 +283,8 @@ private:
     void Next() { FLexer.Next(); }
     [[noreturn]] void Fail(const std::string& Message) const { FLexer.Fail(Token().Line, Message); }
 
-    static std::string Describe(const TToken& Token) {
+    static std::string Describe(const TToken& Token)
+    {
         switch (Token.Kind) {
         case TTokenKind::EndOfText:
             return "the end of the text";
@@ -292,18 +306,26 @@ private:
         return "'" + Token.Text + "'";
     }
 
-    [[noreturn]] void Expected(const std::string& What) const { Fail(What + " expected but " + Describe(Token()) + " found"); }
+    [[noreturn]] void Expected(const std::string& What) const
+    {
+        Fail(What + " expected but " + Describe(Token()) + " found");
+    }
 
     bool IsChar(char C) const { return Token().Kind == TTokenKind::Char && Token().Text[0] == C; }
-    bool IsSymbol(std::string_view Name) const { return Token().Kind == TTokenKind::Symbol && SameText(Token().Text, Name); }
+    bool IsSymbol(std::string_view Name) const
+    {
+        return Token().Kind == TTokenKind::Symbol && SameText(Token().Text, Name);
+    }
 
-    void ExpectChar(char C) {
+    void ExpectChar(char C)
+    {
         if (!IsChar(C))
             Expected(std::string("'") + C + "'");
         Next();
     }
 
-    std::string ExpectSymbol(const std::string& What) {
+    std::string ExpectSymbol(const std::string& What)
+    {
         if (Token().Kind != TTokenKind::Symbol)
             Expected(What);
         std::string name = Token().Text;
@@ -313,7 +335,8 @@ private:
 
     // A keyword that closes a property list, unless a property of that name
     // follows ("End = 3").
-    bool AtKeyword(std::initializer_list<std::string_view> Keywords) {
+    bool AtKeyword(std::initializer_list<std::string_view> Keywords)
+    {
         if (Token().Kind != TTokenKind::Symbol)
             return false;
         bool keyword = false;
@@ -326,14 +349,16 @@ private:
     }
 
     // The smallest integer type for a child position or collection order.
-    TValueType SmallIntegerType(std::int64_t Value) {
+    TValueType SmallIntegerType(std::int64_t Value)
+    {
         const TFormValue value = TFormValue::FromInteger(Value);
         if (value.Type == vaInt64)
             Fail("Number " + std::to_string(Value) + " does not fit 32 bits");
         return value.Type;
     }
 
-    std::int64_t ExpectInteger() {
+    std::int64_t ExpectInteger()
+    {
         if (Token().Kind != TTokenKind::Integer)
             Expected("An integer");
         const TFormValue value = IntegerValue();
@@ -343,7 +368,8 @@ private:
         return value.Int;
     }
 
-    TFormObject ReadObject(int Level) {
+    TFormObject ReadObject(int Level)
+    {
         if (Level > MaxFormNesting)
             Fail("Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
         TFormObject object;
@@ -381,7 +407,8 @@ private:
         return object;
     }
 
-    TFormProperty ReadProperty() {
+    TFormProperty ReadProperty()
+    {
         TFormProperty property;
         property.Position.Line = Token().Line;
         property.Name = ExpectSymbol("A property name");
@@ -394,7 +421,8 @@ private:
         return property;
     }
 
-    TFormValue IntegerValue() const {
+    TFormValue IntegerValue() const
+    {
         const std::string& text = Token().Text;
         std::int64_t value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -410,7 +438,8 @@ private:
     }
 
     template <class TFloat>
-    TFloat ParseFloat(const std::string& Text) const {
+    TFloat ParseFloat(const std::string& Text) const
+    {
         TFloat value = 0;
         const auto result = std::from_chars(Text.data(), Text.data() + Text.size(), value);
         if constexpr (std::is_same_v<TFloat, long double>) {
@@ -423,7 +452,8 @@ private:
         return value;
     }
 
-    TFormValue FloatValue() const {
+    TFormValue FloatValue() const
+    {
         const std::string& text = Token().Text;
         switch (Token().FloatSuffix) {
         case 's':
@@ -447,7 +477,8 @@ private:
         }
     }
 
-    TFormValue ReadValue(bool InList) {
+    TFormValue ReadValue(bool InList)
+    {
         TFormValue value;
         const std::uint32_t line = Token().Line;
         switch (Token().Kind) {
@@ -499,7 +530,8 @@ private:
         return value;
     }
 
-    TFormValue ReadString() {
+    TFormValue ReadString()
+    {
         TToken joined = Token();
         Next();
         while (IsChar('+')) {
@@ -518,7 +550,8 @@ private:
         return value;
     }
 
-    TFormValue ReadSet() {
+    TFormValue ReadSet()
+    {
         TFormValue value = TFormValue::OfType(vaSet);
         Next();
         if (!IsChar(']')) {
@@ -533,12 +566,14 @@ private:
         return value;
     }
 
-    void Nest() {
+    void Nest()
+    {
         if (++FDepth > MaxFormNesting)
             Fail("Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
 
-    TFormValue ReadList() {
+    TFormValue ReadList()
+    {
         TFormValue value = TFormValue::OfType(vaList);
         Nest();
         Next();
@@ -552,7 +587,8 @@ private:
         return value;
     }
 
-    TFormValue ReadCollection() {
+    TFormValue ReadCollection()
+    {
         TFormValue value = TFormValue::OfType(vaCollection);
         Nest();
         Next();
@@ -583,7 +619,8 @@ private:
 
 } // namespace
 
-TFormObject ReadTextForm(TStream& Stream, const std::string& SourceName) {
+TFormObject ReadTextForm(TStream& Stream, const std::string& SourceName)
+{
     const std::string text = Stream.ReadRest();
     return TTextFormParser(text, SourceName).ReadForm();
 }

@@ -16,7 +16,8 @@ constexpr std::string_view LineBreak = "\r\n";
 constexpr std::size_t LineLength = 64;
 
 // Identifiers joined by dots: Form1.Button1.
-bool IsValidDottedIdent(std::string_view Text) {
+bool IsValidDottedIdent(std::string_view Text)
+{
     for (;;) {
         const std::size_t dot = Text.find('.');
         if (!IsValidIdent(Text.substr(0, dot)))
@@ -27,33 +28,41 @@ bool IsValidDottedIdent(std::string_view Text) {
     }
 }
 
-bool IsUtf8Continuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+bool IsUtf8Continuation(char C)
+{
+    return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
+}
 
 class TTextFormWriter {
 public:
-    std::string Write(const TFormObject& Root) {
+    std::string Write(const TFormObject& Root)
+    {
         WriteObject(Root, 0, "");
         return std::move(FOut);
     }
 
 private:
-    [[noreturn]] static void Fail(const std::string& Where, const std::string& Message) {
+    [[noreturn]] static void Fail(const std::string& Where, const std::string& Message)
+    {
         throw EWriteError("Cannot write " + Where + " as text: " + Message);
     }
 
     void Indent(int Level) { FOut.append(static_cast<std::size_t>(Level) * 2, ' '); }
-    void NewLine(int Level) {
+    void NewLine(int Level)
+    {
         FOut += LineBreak;
         Indent(Level);
     }
 
-    void Ident(std::string_view Text, const std::string& Where, bool Dotted = false) {
+    void Ident(std::string_view Text, const std::string& Where, bool Dotted = false)
+    {
         if (!(Dotted ? IsValidDottedIdent(Text) : IsValidIdent(Text)))
             Fail(Where, "'" + std::string(Text) + "' is not an identifier");
         FOut += Text;
     }
 
-    void WriteObject(const TFormObject& Object, int Level, const std::string& Parent) {
+    void WriteObject(const TFormObject& Object, int Level, const std::string& Parent)
+    {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
         // The reader would refuse what lies deeper (Level counts from 0).
@@ -83,7 +92,8 @@ private:
         FOut += LineBreak;
     }
 
-    void WriteProperty(const TFormProperty& Property, int Level, const std::string& Where) {
+    void WriteProperty(const TFormProperty& Property, int Level, const std::string& Where)
+    {
         const std::string where = "property " + Property.Name + " of " + Where;
         Indent(Level);
         Ident(Property.Name, where, true);
@@ -92,7 +102,8 @@ private:
         FOut += LineBreak;
     }
 
-    void WriteValue(const TFormValue& Value, int Level, const std::string& Where) {
+    void WriteValue(const TFormValue& Value, int Level, const std::string& Where)
+    {
         switch (Value.Type) {
         case vaNull:
             FOut += "Null";
@@ -185,7 +196,8 @@ private:
         }
     }
 
-    static std::string FloatText(std::string Text, const std::string& Where) {
+    static std::string FloatText(std::string Text, const std::string& Where)
+    {
         if (Text.empty())
             Fail(Where, "an infinite or NaN float");
         return Text;
@@ -195,7 +207,8 @@ private:
     // 255 as they are), #nn for control characters. A string longer than a
     // line starts on a line of its own; every LineLength characters the
     // writer ends the line with " +", never inside a UTF-8 sequence.
-    void WriteByteString(std::string_view S, int Level) {
+    void WriteByteString(std::string_view S, int Level)
+    {
         if (S.empty()) {
             FOut += "''";
             return;
@@ -239,7 +252,8 @@ private:
     }
 
     // As WriteByteString, but every unit outside 32 .. 127 as a #nn code.
-    void WriteWideString(std::u16string_view S, int Level) {
+    void WriteWideString(std::u16string_view S, int Level)
+    {
         if (S.empty()) {
             FOut += "''";
             return;
@@ -275,7 +289,8 @@ private:
 
     // Hexadecimal, 32 bytes per line on lines of their own when there are
     // 32 bytes or more, with the closing brace right after the last.
-    void WriteBinary(std::string_view Data, int Level) {
+    void WriteBinary(std::string_view Data, int Level)
+    {
         constexpr std::size_t BytesPerLine = 32;
         FOut += '{';
         const bool multiLine = Data.size() >= BytesPerLine;
@@ -289,7 +304,8 @@ private:
         FOut += '}';
     }
 
-    void Nest(const std::string& Where) {
+    void Nest(const std::string& Where)
+    {
         if (++FDepth > MaxFormNesting)
             Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
@@ -300,6 +316,9 @@ private:
 
 } // namespace
 
-void WriteTextForm(TStream& Stream, const TFormObject& Root) { Stream.WriteBuffer(TTextFormWriter().Write(Root)); }
+void WriteTextForm(TStream& Stream, const TFormObject& Root)
+{
+    Stream.WriteBuffer(TTextFormWriter().Write(Root));
+}
 
 } // namespace rtl

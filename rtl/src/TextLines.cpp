@@ -4,7 +4,8 @@
 
 namespace rtl {
 
-std::vector<std::string_view> SplitLines(std::string_view Text) {
+std::vector<std::string_view> SplitLines(std::string_view Text)
+{
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     std::size_t start = 0;
@@ -22,7 +23,8 @@ std::vector<std::string_view> SplitLines(std::string_view Text) {
     return lines;
 }
 
-std::string JoinLines(const std::vector<std::string_view>& Lines) {
+std::string JoinLines(const std::vector<std::string_view>& Lines)
+{
     std::size_t size = 0;
     for (const std::string_view line : Lines)
         size += line.size() + 2;

@@ -7,7 +7,8 @@
 
 namespace rtl {
 
-int TTypeInfo::ValueOf(std::string_view AName) const {
+int TTypeInfo::ValueOf(std::string_view AName) const
+{
     for (std::size_t i = 0; i < Names.size(); ++i)
         if (SameText(Names[i], AName))
             return static_cast<int>(i);
@@ -16,7 +17,8 @@ int TTypeInfo::ValueOf(std::string_view AName) const {
 
 namespace {
 
-TTypeInfo MakeType(TTypeKind Kind, std::string Name, std::vector<std::string> Names = {}) {
+TTypeInfo MakeType(TTypeKind Kind, std::string Name, std::vector<std::string> Names = {})
+{
     TTypeInfo type;
     type.Kind = Kind;
     type.Name = std::move(Name);
@@ -26,32 +28,38 @@ TTypeInfo MakeType(TTypeKind Kind, std::string Name, std::vector<std::string> Na
 
 } // namespace
 
-const TTypeInfo& IntegerType() {
+const TTypeInfo& IntegerType()
+{
     static const TTypeInfo Type = MakeType(TTypeKind::Integer, "Integer");
     return Type;
 }
 
-const TTypeInfo& Int64Type() {
+const TTypeInfo& Int64Type()
+{
     static const TTypeInfo Type = MakeType(TTypeKind::Int64, "Int64");
     return Type;
 }
 
-const TTypeInfo& BooleanType() {
+const TTypeInfo& BooleanType()
+{
     static const TTypeInfo Type = MakeType(TTypeKind::Enumeration, "Boolean", {"False", "True"});
     return Type;
 }
 
-const TTypeInfo& StringType() {
+const TTypeInfo& StringType()
+{
     static const TTypeInfo Type = MakeType(TTypeKind::String, "string");
     return Type;
 }
 
-const TTypeInfo& DoubleType() {
+const TTypeInfo& DoubleType()
+{
     static const TTypeInfo Type = MakeType(TTypeKind::Float, "Double");
     return Type;
 }
 
-bool TPropInfo::IsReadable() const {
+bool TPropInfo::IsReadable() const
+{
     switch (Type.Kind) {
     case TTypeKind::String:
         return static_cast<bool>(GetStr);
@@ -66,7 +74,8 @@ bool TPropInfo::IsReadable() const {
     }
 }
 
-bool TPropInfo::IsWritable() const {
+bool TPropInfo::IsWritable() const
+{
     switch (Type.Kind) {
     case TTypeKind::String:
         return static_cast<bool>(SetStr);
@@ -81,7 +90,8 @@ bool TPropInfo::IsWritable() const {
     }
 }
 
-bool TPropInfo::IsStored(const TObject& Instance) const {
+bool TPropInfo::IsStored(const TObject& Instance) const
+{
     switch (Stored) {
     case TStoredKind::Yes:
         return true;
@@ -93,7 +103,8 @@ bool TPropInfo::IsStored(const TObject& Instance) const {
     return true;
 }
 
-bool TPropInfo::HasDefaultValue(const TObject& Instance) const {
+bool TPropInfo::HasDefaultValue(const TObject& Instance) const
+{
     if (!HasDefault)
         return false;
     switch (Type.Kind) {
@@ -110,11 +121,13 @@ bool TPropInfo::HasDefaultValue(const TObject& Instance) const {
     }
 }
 
-const std::any* FindPublishedMethod(const TComponent* Root, std::string_view Name) {
+const std::any* FindPublishedMethod(const TComponent* Root, std::string_view Name)
+{
     return Root != nullptr ? Root->MethodAddress(Name) : nullptr;
 }
 
-std::vector<std::string> MatchingMethods(const TComponent* Root, const TTypeInfo& EventType) {
+std::vector<std::string> MatchingMethods(const TComponent* Root, const TTypeInfo& EventType)
+{
     std::vector<std::string> names;
     if (Root == nullptr || EventType.Kind != TTypeKind::Method || EventType.MethodType == nullptr)
         return names;
@@ -126,34 +139,39 @@ std::vector<std::string> MatchingMethods(const TComponent* Root, const TTypeInfo
     return names;
 }
 
-void ThrowPropertyClassMismatch(const TObject& Value, const TClassInfo& Expected) {
+void ThrowPropertyClassMismatch(const TObject& Value, const TClassInfo& Expected)
+{
     throw EConvertError("Cannot assign a " + Value.ClassName() + " to a property of class " + Expected.ClassName());
 }
 
 TClassInfo::TClassInfo(std::string AClassName, const TClassInfo* AParent, std::vector<TPropInfo> AOwnProperties,
                        TCreateProc ACreate)
-    : FClassName(std::move(AClassName)), FParent(AParent), FOwnProperties(std::move(AOwnProperties)), FCreate(ACreate) {
+    : FClassName(std::move(AClassName)), FParent(AParent), FOwnProperties(std::move(AOwnProperties)), FCreate(ACreate)
+{
     if (FParent != nullptr)
         FProperties = FParent->FProperties;
     for (const TPropInfo& property : FOwnProperties)
         FProperties.push_back(&property);
 }
 
-const TPropInfo* TClassInfo::FindProperty(std::string_view Name) const {
+const TPropInfo* TClassInfo::FindProperty(std::string_view Name) const
+{
     for (const TPropInfo* property : FProperties)
         if (SameText(property->Name, Name))
             return property;
     return nullptr;
 }
 
-bool TClassInfo::InheritsFrom(const TClassInfo& Ancestor) const {
+bool TClassInfo::InheritsFrom(const TClassInfo& Ancestor) const
+{
     for (const TClassInfo* info = this; info != nullptr; info = info->FParent)
         if (info == &Ancestor)
             return true;
     return false;
 }
 
-TComponent* TClassInfo::Create(TComponent* Owner) const {
+TComponent* TClassInfo::Create(TComponent* Owner) const
+{
     if (FCreate == nullptr)
         throw EFilerError("Class " + FClassName + " cannot be constructed from a form");
     return FCreate(Owner);

@@ -2,7 +2,8 @@
 
 namespace rtl {
 
-void AppendUtf8AsUtf16(std::u16string& Out, std::string_view Bytes) {
+void AppendUtf8AsUtf16(std::u16string& Out, std::string_view Bytes)
+{
     std::size_t i = 0;
     while (i < Bytes.size()) {
         const auto lead = static_cast<unsigned char>(Bytes[i]);
@@ -36,11 +37,13 @@ void AppendUtf8AsUtf16(std::u16string& Out, std::string_view Bytes) {
     }
 }
 
-std::string Utf16ToUtf8(std::u16string_view Units) {
+std::string Utf16ToUtf8(std::u16string_view Units)
+{
     std::string out;
     for (std::size_t i = 0; i < Units.size(); ++i) {
         char32_t code = Units[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 && Units[i + 1] <= 0xDFFF) {
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 &&
+            Units[i + 1] <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (Units[i + 1] - 0xDC00);
             ++i;
         } else if (code >= 0xD800 && code <= 0xDFFF) {

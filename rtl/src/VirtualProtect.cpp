@@ -26,13 +26,20 @@ struct TMapping {
 int ProtFromPageProtection(DWORD Protection)
 {
     switch (Protection) {
-    case rtl::PAGE_NOACCESS: return PROT_NONE;
-    case rtl::PAGE_READONLY: return PROT_READ;
-    case rtl::PAGE_READWRITE: return PROT_READ | PROT_WRITE;
-    case rtl::PAGE_EXECUTE: return PROT_EXEC;
-    case rtl::PAGE_EXECUTE_READ: return PROT_READ | PROT_EXEC;
-    case rtl::PAGE_EXECUTE_READWRITE: return PROT_READ | PROT_WRITE | PROT_EXEC;
-    default: return -1;
+    case rtl::PAGE_NOACCESS:
+        return PROT_NONE;
+    case rtl::PAGE_READONLY:
+        return PROT_READ;
+    case rtl::PAGE_READWRITE:
+        return PROT_READ | PROT_WRITE;
+    case rtl::PAGE_EXECUTE:
+        return PROT_EXEC;
+    case rtl::PAGE_EXECUTE_READ:
+        return PROT_READ | PROT_EXEC;
+    case rtl::PAGE_EXECUTE_READWRITE:
+        return PROT_READ | PROT_WRITE | PROT_EXEC;
+    default:
+        return -1;
     }
 }
 

@@ -20,7 +20,8 @@
 namespace {
 
 // The full path of the running program, resolved by the kernel.
-std::string ExecutablePath() {
+std::string ExecutablePath()
+{
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
@@ -30,7 +31,8 @@ std::string ExecutablePath() {
 
 // The full path of the loaded object that contains Address; empty when no
 // object does.
-std::string ModulePathOf(const void* Address) {
+std::string ModulePathOf(const void* Address)
+{
     Dl_info info{};
     link_map* map = nullptr;
     if (::dladdr1(Address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr)
@@ -107,7 +109,8 @@ constexpr TCodePageName CodePageNames[] = {
     {"BIG5HKSCS", 950},
 };
 
-rtl::UINT CodePageOfCodeset(std::string_view Codeset) {
+rtl::UINT CodePageOfCodeset(std::string_view Codeset)
+{
     char key[32];
     std::size_t length = 0;
     for (char c : Codeset) {
@@ -128,11 +131,13 @@ rtl::UINT CodePageOfCodeset(std::string_view Codeset) {
 
 extern "C" {
 
-int LoadStringA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax) {
+int LoadStringA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
+{
     return rtl::LoadTableString(Instance, Identifier, Buffer, BufferMax);
 }
 
-rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Size) {
+rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Size)
+{
     if (Filename == nullptr || Size == 0)
         return 0;
     const std::string path = Module == nullptr ? ExecutablePath() : ModulePathOf(Module);
@@ -144,7 +149,8 @@ rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Si
     return static_cast<rtl::DWORD>(count);
 }
 
-rtl::UINT GetACP() {
+rtl::UINT GetACP()
+{
     // The user's locale as the environment names it, whatever the program
     // has passed to setlocale.
     locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));

@@ -19,7 +19,8 @@ TWriter::~TWriter() = default;
 
 // ----------------------------------------------------------------- components
 
-void TWriter::WriteRootComponent(TComponent* Root) {
+void TWriter::WriteRootComponent(TComponent* Root)
+{
     FRoot = FLookupRoot = Root;
     TFormObject form = WriteComponent(Root);
     if (FForm != nullptr)
@@ -28,7 +29,8 @@ void TWriter::WriteRootComponent(TComponent* Root) {
         WriteForm(*FStream, form, FFormat);
 }
 
-TFormObject TWriter::WriteComponent(TComponent* Component) {
+TFormObject TWriter::WriteComponent(TComponent* Component)
+{
     // Components that GetChildren nests deeper than a form may hold (or in a
     // cycle) are refused before they exhaust the stack.
     if (FNesting >= MaxFormNesting)
@@ -61,10 +63,14 @@ TFormObject TWriter::WriteComponent(TComponent* Component) {
     return node;
 }
 
-void TWriter::WriteComponentProperties(TComponent* Instance, TComponent* LookupRoot) {
+void TWriter::WriteComponentProperties(TComponent* Instance, TComponent* LookupRoot)
+{
     if (FForm == nullptr)
-        throw EWriteError("Cannot write the properties of " + Instance->Name() + ": the writer has no form to write into");
-    FRoot = FLookupRoot = LookupRoot != nullptr ? LookupRoot : Instance->Owner() != nullptr ? Instance->Owner() : Instance;
+        throw EWriteError("Cannot write the properties of " + Instance->Name() +
+                          ": the writer has no form to write into");
+    FRoot = FLookupRoot = LookupRoot != nullptr          ? LookupRoot
+                          : Instance->Owner() != nullptr ? Instance->Owner()
+                                                         : Instance;
     std::vector<TFormProperty> properties;
     FProperties = &properties;
     FPropPath.clear();
@@ -93,14 +99,16 @@ void TWriter::WriteComponentProperties(TComponent* Instance, TComponent* LookupR
     FForm->Properties = std::move(properties);
 }
 
-void TWriter::WriteProperties(const TPersistent* Instance) {
+void TWriter::WriteProperties(const TPersistent* Instance)
+{
     for (const TPropInfo* property : Instance->ClassInfo()->Properties())
         if (property->IsStored(*Instance))
             WriteProperty(Instance, *property);
     const_cast<TPersistent*>(Instance)->DefineProperties(this);
 }
 
-void TWriter::WriteProperty(const TPersistent* Instance, const TPropInfo& Property) {
+void TWriter::WriteProperty(const TPersistent* Instance, const TPropInfo& Property)
+{
     // As the classic writer, only properties that can be read back are
     // written.
     if (!Property.IsReadable() || !Property.IsWritable())
@@ -123,8 +131,7 @@ void TWriter::WriteProperty(const TPersistent* Instance, const TPropInfo& Proper
         break;
     case TTypeKind::Set:
         if (!Property.HasDefaultValue(*Instance))
-            AddProperty(Property.Name,
-                        [&] { WriteSet(static_cast<std::uint64_t>(Property.GetOrd(*Instance)), type); });
+            AddProperty(Property.Name, [&] { WriteSet(static_cast<std::uint64_t>(Property.GetOrd(*Instance)), type); });
         break;
     case TTypeKind::String:
         if (!Property.HasDefaultValue(*Instance))
@@ -178,7 +185,8 @@ void TWriter::WriteProperty(const TPersistent* Instance, const TPropInfo& Proper
     }
 }
 
-std::string TWriter::ReferenceName(const TComponent* Component) const {
+std::string TWriter::ReferenceName(const TComponent* Component) const
+{
     // The path from the lookup root: Button1, or Frame1.Button1 for a
     // component of a component, Owner for the lookup root itself, and
     // Form2.Button1.Owner for a component of another root without owner.
@@ -205,13 +213,15 @@ std::string TWriter::ReferenceName(const TComponent* Component) const {
 
 // ----------------------------------------------------------------- values
 
-std::vector<TFormValue>& TWriter::Target() {
+std::vector<TFormValue>& TWriter::Target()
+{
     if (FTargets.empty())
         throw EWriteError("No property is being written");
     return *FTargets.back().Values;
 }
 
-void TWriter::AddProperty(const std::string& Name, const std::function<void()>& Write) {
+void TWriter::AddProperty(const std::string& Name, const std::function<void()>& Write)
+{
     if (FProperties == nullptr)
         throw EWriteError("Cannot write property " + Name + ": no component is being written");
     TFormProperty property;
@@ -236,25 +246,37 @@ void TWriter::AddProperty(const std::string& Name, const std::function<void()>& 
     FProperties->push_back(std::move(property));
 }
 
-void TWriter::WriteListBegin() {
+void TWriter::WriteListBegin()
+{
     std::vector<TFormValue>& target = Target();
     target.push_back(TFormValue::OfType(vaList));
     FTargets.push_back({&target.back().Items, true});
 }
 
-void TWriter::WriteListEnd() {
+void TWriter::WriteListEnd()
+{
     if (FTargets.empty() || !FTargets.back().IsList)
         throw EWriteError("WriteListEnd without WriteListBegin");
     FTargets.pop_back();
 }
 
-void TWriter::WriteString(std::string_view Value) { Target().push_back(TFormValue::FromString(Value)); }
+void TWriter::WriteString(std::string_view Value)
+{
+    Target().push_back(TFormValue::FromString(Value));
+}
 
-void TWriter::WriteInteger(std::int64_t Value) { Target().push_back(TFormValue::FromInteger(Value)); }
+void TWriter::WriteInteger(std::int64_t Value)
+{
+    Target().push_back(TFormValue::FromInteger(Value));
+}
 
-void TWriter::WriteBoolean(bool Value) { Target().push_back(TFormValue::FromBoolean(Value)); }
+void TWriter::WriteBoolean(bool Value)
+{
+    Target().push_back(TFormValue::FromBoolean(Value));
+}
 
-void TWriter::WriteIdent(std::string_view Ident) {
+void TWriter::WriteIdent(std::string_view Ident)
+{
     std::vector<TFormValue>& target = Target();
     TFormValue value = TFormValue::FromIdent(Ident);
     // A list ends at a null byte, so Null in a list stays an identifier.
@@ -265,17 +287,28 @@ void TWriter::WriteIdent(std::string_view Ident) {
     target.push_back(std::move(value));
 }
 
-void TWriter::WriteFloat(long double Value) { Target().push_back(TFormValue::FromExtended(Value)); }
+void TWriter::WriteFloat(long double Value)
+{
+    Target().push_back(TFormValue::FromExtended(Value));
+}
 
-void TWriter::WriteSingle(float Value) { Target().push_back(TFormValue::FromSingle(Value)); }
+void TWriter::WriteSingle(float Value)
+{
+    Target().push_back(TFormValue::FromSingle(Value));
+}
 
-void TWriter::WriteDate(double Value) { Target().push_back(TFormValue::FromDate(Value)); }
+void TWriter::WriteDate(double Value)
+{
+    Target().push_back(TFormValue::FromDate(Value));
+}
 
-void TWriter::WriteCurrency(std::int64_t TenThousandths) {
+void TWriter::WriteCurrency(std::int64_t TenThousandths)
+{
     Target().push_back(TFormValue::FromCurrency(TenThousandths));
 }
 
-void TWriter::WriteSet(std::uint64_t Value, const TTypeInfo& SetType) {
+void TWriter::WriteSet(std::uint64_t Value, const TTypeInfo& SetType)
+{
     TFormValue value = TFormValue::OfType(vaSet);
     for (std::size_t bit = 0; bit < 64; ++bit) {
         if ((Value >> bit & 1u) == 0)
@@ -288,7 +321,8 @@ void TWriter::WriteSet(std::uint64_t Value, const TTypeInfo& SetType) {
     Target().push_back(std::move(value));
 }
 
-void TWriter::WriteCollection(const TCollection* Collection) {
+void TWriter::WriteCollection(const TCollection* Collection)
+{
     TFormValue value = TFormValue::OfType(vaCollection);
     std::vector<TFormProperty>* const savedProperties = FProperties;
     const std::string savedPath = FPropPath;
@@ -309,14 +343,21 @@ void TWriter::WriteCollection(const TCollection* Collection) {
     Target().push_back(std::move(value));
 }
 
-void TWriter::WriteBinary(std::string_view Data) { Target().push_back(TFormValue::FromBinary(Data)); }
+void TWriter::WriteBinary(std::string_view Data)
+{
+    Target().push_back(TFormValue::FromBinary(Data));
+}
 
-void TWriter::WriteFormValue(TFormValue Value) { Target().push_back(std::move(Value)); }
+void TWriter::WriteFormValue(TFormValue Value)
+{
+    Target().push_back(std::move(Value));
+}
 
 // ----------------------------------------------------------------- defined properties
 
 void TWriter::DefineProperty(const std::string& Name, const TReaderProc& /*ReadData*/, const TWriterProc& WriteData,
-                             bool HasData) {
+                             bool HasData)
+{
     if (FPropPath.empty())
         FDefinedNames.push_back(Name);
     if (HasData && WriteData)
@@ -324,7 +365,8 @@ void TWriter::DefineProperty(const std::string& Name, const TReaderProc& /*ReadD
 }
 
 void TWriter::DefineBinaryProperty(const std::string& Name, const TStreamProc& /*ReadData*/,
-                                   const TStreamProc& WriteData, bool HasData) {
+                                   const TStreamProc& WriteData, bool HasData)
+{
     if (FPropPath.empty())
         FDefinedNames.push_back(Name);
     if (!HasData || !WriteData)

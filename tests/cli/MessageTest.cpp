@@ -30,16 +30,20 @@ TEST(Messages, ReportsWarningsAndQuiet)
         {"the version", {}, "--version", "phrasemill " PHRASEMILL_VERSION "\n", ""},
         {"a dictionary's note lines, counted across CR LF, LF and CR line ends",
          {{"form.txt", Form}, {"de.dict", "Cancel\tAbbrechen\r\nNotes\r\n\r\nOpen\t\nmore notes\rOpen\tx\n"}},
-         "translate form.txt de.dict", "",
+         "translate form.txt de.dict",
+         "",
          "phrasemill: de.dict:2: warning: no TAB between original and translation; skipped\n"
          "phrasemill: de.dict:5: warning: no TAB between original and translation; skipped\n"
          "phrasemill: 2 of 2 originals translated from de.dict; form.txt written\n"},
         {"an untranslated line counts as not translated; the last line of an original decides",
          {{"form.txt", Form}, {"de.dict", "Cancel\tAbbrechen\nOpen\tx\nOpen\t\n"}},
-         "translate form.txt de.dict", "",
+         "translate form.txt de.dict",
+         "",
          "phrasemill: 1 of 2 originals translated from de.dict; form.txt written\n"},
         {"--quiet: warnings stay, the report goes",
-         {{"form.txt", Form}, {"de.dict", "Notes\nCancel\tAbbrechen\n"}}, "translate -q form.txt de.dict", "",
+         {{"form.txt", Form}, {"de.dict", "Notes\nCancel\tAbbrechen\n"}},
+         "translate -q form.txt de.dict",
+         "",
          "phrasemill: de.dict:1: warning: no TAB between original and translation; skipped\n"},
         {"--quiet export", {{"form.txt", Form}}, "export form.txt de.dict --quiet", "", ""},
         {"a properties file's malformed lines and a translation away from its original",
@@ -47,7 +51,8 @@ TEST(Messages, ReportsWarningsAndQuiet)
           {"p.txt", "#1Form1.Res0%-1='Cancel'\r\ngarbage\r\n#1Form1.Res0%7='Abbrechen'\r\n"
                     "#1Form1.Res1%7='Offen'\r\n#1Form1.Res1%-1='Open'\r\n#1Form1.Res1%9='neun'\r\n"
                     "#1Other.Res0%7='x'\r\n#1Form1Res2%-1='y'\r\n"}},
-         "load form.txt p.txt", "",
+         "load form.txt p.txt",
+         "",
          "phrasemill: p.txt:2: warning: not a properties line (#1OWNER.KEY%LOCALE=VALUE); skipped\n"
          "phrasemill: p.txt:4: warning: the translation of Res1 does not follow the original line of Res1; "
          "skipped\n"

@@ -14,7 +14,8 @@ using namespace clitest;
 
 // A translator whose texts hold what a PO file must escape or declare: a
 // line break, a TAB, quotes and backslashes, UTF-8, and one untranslated.
-const std::string Translations = "'Zeile 1'#10'Zeile 2' 'Tab'#9'Stopp' '' 'Gr\xC3\xBC\xC3\x9F" "e' "
+const std::string Translations = "'Zeile 1'#10'Zeile 2' 'Tab'#9'Stopp' '' 'Gr\xC3\xBC\xC3\x9F"
+                                 "e' "
                                  "'Sag \"ja\" \\\\o/'";
 const std::string Originals = "'Line 1'#10'Line 2' 0 'Tab'#9'Stop' 1 'Untranslated' 2 'Greetings' 3 "
                               "'Say \"yes\" \\\\o/' 4";
@@ -41,10 +42,11 @@ TEST(Po, ExportPassesMsgfmtAndComesBackThroughMsgcat)
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
     EXPECT_EQ(run.Err, "phrasemill: exported 5 originals (4 translated, locale 1031) of Form1.Phrasemill1 to de.po\n");
     const std::string po = ReadBytes(scratch.Dir() / "de.po");
-    for (const char* expected : {"\"Content-Type: text/plain; charset=UTF-8\\n\"", "\"Language: de\\n\"",
-                                 "\"X-Phrasemill-Translator: Form1.Phrasemill1\\n\"", "\"X-Phrasemill-Locale: 1031\\n\"",
-                                 "#: Form1.Phrasemill1\nmsgid \"Untranslated\"\nmsgstr \"\"\n",
-                                 "msgid \"Tab\\tStop\"\nmsgstr \"Tab\\tStopp\"\n"})
+    for (const char* expected :
+         {"\"Content-Type: text/plain; charset=UTF-8\\n\"", "\"Language: de\\n\"",
+          "\"X-Phrasemill-Translator: Form1.Phrasemill1\\n\"", "\"X-Phrasemill-Locale: 1031\\n\"",
+          "#: Form1.Phrasemill1\nmsgid \"Untranslated\"\nmsgstr \"\"\n",
+          "msgid \"Tab\\tStop\"\nmsgstr \"Tab\\tStopp\"\n"})
         EXPECT_NE(po.find(expected), std::string::npos) << expected << "\nin:\n" << po;
 
     run = scratch.Shell("'" MSGFMT_PATH "' --check -o /dev/null de.po");

@@ -49,11 +49,13 @@ namespace {
 // A component that refers to another one, with plain properties of the
 // kinds the inspector edits without a package's help.
 enum TShape { stCircle, stSquare, stTriangle };
-const rtl::TTypeInfo& ShapeType() {
+const rtl::TTypeInfo& ShapeType()
+{
     static const rtl::TTypeInfo Type{rtl::TTypeKind::Enumeration, "TShape", {"stCircle", "stSquare", "stTriangle"}};
     return Type;
 }
-const rtl::TTypeInfo& SidesType() {
+const rtl::TTypeInfo& SidesType()
+{
     static const rtl::TTypeInfo Type{rtl::TTypeKind::Set, "TSides", {"sdLeft", "sdTop", "sdRight", "sdBottom"}};
     return Type;
 }
@@ -62,7 +64,8 @@ class TLinkHolder : public rtl::TComponent {
 public:
     using TComponent::TComponent;
     std::string ClassName() const override { return "TLinkHolder"; }
-    static const rtl::TClassInfo& StaticClassInfo() {
+    static const rtl::TClassInfo& StaticClassInfo()
+    {
         static const rtl::TClassInfo Info = rtl::DescribeClass<TLinkHolder, rtl::TComponent>(
             "TLinkHolder", [](rtl::TPublishedProperties<TLinkHolder>& P) {
                 P.Object("Buddy", &TLinkHolder::Buddy, &TLinkHolder::Buddy);
@@ -120,12 +123,14 @@ const char* const TextsFile = "#1FileForm.Res0%-1='Open'\n"
                               "#1FileForm.Res1%-1='Save'\n"
                               "#1FileForm.Res1%1031='Speichern'\n";
 
-void WriteFile(const std::string& Name, const std::string& Text) {
+void WriteFile(const std::string& Name, const std::string& Text)
+{
     std::ofstream file(Name, std::ios::binary);
     file << Text;
 }
 
-std::string ReadFile(const std::string& Name) {
+std::string ReadFile(const std::string& Name)
+{
     std::ifstream file(Name, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -136,7 +141,8 @@ std::string ReadFile(const std::string& Name) {
 // Action on it once it shows; Fired tells afterwards whether it came.
 class TModalWatch {
 public:
-    explicit TModalWatch(std::function<void(QWidget*)> Action) : FTimer(std::make_unique<QTimer>()) {
+    explicit TModalWatch(std::function<void(QWidget*)> Action) : FTimer(std::make_unique<QTimer>())
+    {
         FBefore = QApplication::activeModalWidget();
         FTimer->setInterval(5);
         QObject::connect(FTimer.get(), &QTimer::timeout, [this, Action] {
@@ -157,7 +163,10 @@ private:
     bool FFired = false;
 };
 
-QPushButton* Button(QWidget* Window, const char* Name) { return Window->findChild<QPushButton*>(Name); }
+QPushButton* Button(QWidget* Window, const char* Name)
+{
+    return Window->findChild<QPushButton*>(Name);
+}
 
 } // namespace
 
@@ -174,7 +183,8 @@ private:
 
     // A fresh project directory with MainForm.txt and FileForm.txt (and its
     // properties file), opened in the host.
-    void OpenFreshProject() {
+    void OpenFreshProject()
+    {
         FWindow->CloseProject();
         FProjectDir = std::make_unique<pmltest::TTempDir>();
         WriteFile(FProjectDir->File("MainForm.txt"), MainFormText);
@@ -186,7 +196,8 @@ private:
         QCOMPARE(FErrors, QStringList());
     }
 
-    int FormIndex(const std::string& Name) const {
+    int FormIndex(const std::string& Name) const
+    {
         for (int i = 0; i < FWindow->FormCount(); ++i)
             if (FWindow->Form(i).Root()->Name() == Name)
                 return i;
@@ -194,28 +205,35 @@ private:
     }
     Designer::TOpenForm& Form(const std::string& Name) { return FWindow->Form(FormIndex(Name)); }
     Designer::TFormView* View(const std::string& Name) { return FWindow->View(FormIndex(Name)); }
-    rtl::TComponent* Component(const std::string& FormName, const std::string& Name) {
+    rtl::TComponent* Component(const std::string& FormName, const std::string& Name)
+    {
         return Form(FormName).Root()->FindComponent(Name);
     }
     // Shows the form and selects the named components on it.
-    void Select(const std::string& FormName, const std::vector<std::string>& Names) {
+    void Select(const std::string& FormName, const std::vector<std::string>& Names)
+    {
         FWindow->SetCurrentForm(FormIndex(FormName));
         std::vector<rtl::TComponent*> components;
         for (const std::string& name : Names)
             components.push_back(Component(FormName, name));
         View(FormName)->Select(components);
     }
-    static std::string Text(const rtl::TComponent* Instance, const char* Property) {
+    static std::string Text(const rtl::TComponent* Instance, const char* Property)
+    {
         return rtl::GetPropAsText(*Instance, *Instance->ClassInfo()->FindProperty(Property));
     }
     int Row(const char* Property) const { return FWindow->Inspector()->RowOf(Property); }
-    rtl::TStrings* Translations(const rtl::TComponent* Translator) {
-        return static_cast<rtl::TStrings*>(Translator->ClassInfo()->FindProperty("Translations")->GetObject(*Translator));
+    rtl::TStrings* Translations(const rtl::TComponent* Translator)
+    {
+        return static_cast<rtl::TStrings*>(
+            Translator->ClassInfo()->FindProperty("Translations")->GetObject(*Translator));
     }
 
 private slots:
-    void initTestCase() {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(FSettingsDir.Path().string()));
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(FSettingsDir.Path().string()));
         Designer::SetErrorHandler([this](const QString& Message) { FErrors << Message; });
         // As the host does: the tool services first, then the package.
         rtl::ToolServices = &FServices;
@@ -225,7 +243,8 @@ private slots:
         FWindow->show();
     }
 
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         FWindow.reset();
         FPackages.reset();
         rtl::ToolServices = nullptr;
@@ -236,7 +255,8 @@ private slots:
 
     // ------------------------------------------------------------ registration
 
-    void registerMakesTheSixRegistrationsInOrder() {
+    void registerMakesTheSixRegistrationsInOrder()
+    {
         const PmlDesign::TPackage& package = *FPackages->Items().front();
         QCOMPARE(package.Description(), std::string("Corvane Phrasemill"));
         QCOMPARE(package.FileVersion(), std::string("1.0.0.1"));
@@ -261,7 +281,8 @@ private slots:
         QCOMPARE(properties.size(), std::size(expected));
         for (std::size_t i = 0; i < properties.size(); ++i) {
             QCOMPARE(properties[i].PropertyType.Kind, expected[i].Kind);
-            QCOMPARE(QString::fromStdString(properties[i].PropertyType.Name).toLower(), QString(expected[i].Type).toLower());
+            QCOMPARE(QString::fromStdString(properties[i].PropertyType.Name).toLower(),
+                     QString(expected[i].Type).toLower());
             QCOMPARE(properties[i].ComponentClass, phrasemill);
             QCOMPARE(properties[i].PropertyName, std::string(expected[i].Property));
             QCOMPARE(properties[i].EditorClass->ClassName, std::string(expected[i].Editor));
@@ -279,7 +300,8 @@ private slots:
         QVERIFY(std::find(classes.begin(), classes.end(), phrasemill) != classes.end());
     }
 
-    void paletteShowsThePageWithTheBitmapButton() {
+    void paletteShowsThePageWithTheBitmapButton()
+    {
         QTabWidget* palette = FWindow->Palette();
         QCOMPARE(palette->count(), 1);
         QCOMPARE(palette->tabText(0), QString("Corvane"));
@@ -290,7 +312,8 @@ private slots:
         QVERIFY(!button->icon().isNull());
     }
 
-    void bitmapResourceIsTheGoldenFileByteForByte() {
+    void bitmapResourceIsTheGoldenFileByteForByte()
+    {
         const TPackageResource* resource = FPackages->Items().front()->FindResource("BITMAP", "TPHRASEMILL");
         QVERIFY(resource != nullptr);
         const std::string golden = ReadFile(DESIGNER_TEST_DATA "/TPHRASEMILL.dib");
@@ -299,10 +322,9 @@ private slots:
         // The header the palette relies on: 24 x 24, bottom-up (positive
         // height), one plane, 8 bits, uncompressed, 256 colours.
         const auto u32 = [&](std::size_t At) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(golden[At]) |
-                                              static_cast<unsigned char>(golden[At + 1]) << 8 |
-                                              static_cast<unsigned char>(golden[At + 2]) << 16 |
-                                              static_cast<unsigned char>(golden[At + 3]) << 24);
+            return static_cast<std::uint32_t>(
+                static_cast<unsigned char>(golden[At]) | static_cast<unsigned char>(golden[At + 1]) << 8 |
+                static_cast<unsigned char>(golden[At + 2]) << 16 | static_cast<unsigned char>(golden[At + 3]) << 24);
         };
         QCOMPARE(u32(0), 40u);
         QCOMPARE(u32(4), 24u);
@@ -315,12 +337,12 @@ private slots:
 
     // ------------------------------------------------------------ inspector
 
-    void inspectorShowsTheEditorsValuesAndAttributes() {
+    void inspectorShowsTheEditorsValuesAndAttributes()
+    {
         Select("MainForm", {"GermanMenu"});
         Designer::TInspector* inspector = FWindow->Inspector();
-        QCOMPARE(inspector->PropertyNames(),
-                 QStringList({"Name", "Tag", "About", "FileName", "Locale", "Translate", "Translations", "OnTranslate",
-                              "OnTranslated"}));
+        QCOMPARE(inspector->PropertyNames(), QStringList({"Name", "Tag", "About", "FileName", "Locale", "Translate",
+                                                          "Translations", "OnTranslate", "OnTranslated"}));
         struct TRowCase {
             const char* Property;
             const char* Value;
@@ -354,7 +376,8 @@ private slots:
         QVERIFY(!Form("MainForm").IsModified());
     }
 
-    void typedValuesReachTheComponentAndMarkTheForm() {
+    void typedValuesReachTheComponentAndMarkTheForm()
+    {
         Select("MainForm", {"GermanMenu"});
         Designer::TInspector* inspector = FWindow->Inspector();
         rtl::TComponent* german = Component("MainForm", "GermanMenu");
@@ -398,7 +421,8 @@ private slots:
         QCOMPARE(FErrors.size(), 2);
     }
 
-    void undoTakesBackTheLastValue() {
+    void undoTakesBackTheLastValue()
+    {
         Select("MainForm", {"GermanMenu", "FrenchMenu"});
         Designer::TInspector* inspector = FWindow->Inspector();
         QVERIFY(!inspector->CanUndo());
@@ -433,7 +457,8 @@ private slots:
         QVERIFY(!inspector->Undo());
     }
 
-    void plainEditorsOfTheOtherKinds() {
+    void plainEditorsOfTheOtherKinds()
+    {
         Select("MainForm", {"Link1"});
         Designer::TInspector* inspector = FWindow->Inspector();
         rtl::TComponent* link = Component("MainForm", "Link1");
@@ -463,7 +488,8 @@ private slots:
         QVERIFY(FErrors.isEmpty());
     }
 
-    void severalSelectedHideThePropertiesWithoutMultiSelect() {
+    void severalSelectedHideThePropertiesWithoutMultiSelect()
+    {
         Select("MainForm", {"GermanMenu", "FrenchMenu"});
         Designer::TInspector* inspector = FWindow->Inspector();
         const QStringList names = inspector->PropertyNames();
@@ -485,7 +511,8 @@ private slots:
 
     // ------------------------------------------------------------ verbs and dialogs
 
-    void componentEditorHasTheThreeVerbs() {
+    void componentEditorHasTheThreeVerbs()
+    {
         rtl::TComponent* german = Component("MainForm", "GermanMenu");
         auto editor = PmlDesign::GetComponentEditor(german, &Form("MainForm"));
         QCOMPARE(editor->GetVerbCount(), 3);
@@ -507,7 +534,8 @@ private slots:
         QCOMPARE(texts, QStringList({"Resource Translation Editor", "About Phrasemill", "Help Contents", "Delete"}));
     }
 
-    void editorDialogOkMarksTheFormCancelDoesNot_data() {
+    void editorDialogOkMarksTheFormCancelDoesNot_data()
+    {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("modified");
@@ -516,7 +544,8 @@ private slots:
             QTest::newRow(qPrintable(QString(way) + " ok")) << way << "BtnOK" << true;
         }
     }
-    void editorDialogOkMarksTheFormCancelDoesNot() {
+    void editorDialogOkMarksTheFormCancelDoesNot()
+    {
         QFETCH(QString, way);
         QFETCH(QString, button);
         QFETCH(bool, modified);
@@ -548,7 +577,8 @@ private slots:
         QVERIFY(FErrors.isEmpty());
     }
 
-    void aboutBoxFollowsTheLayoutRules() {
+    void aboutBoxFollowsTheLayoutRules()
+    {
         Select("MainForm", {"GermanMenu"});
         bool stayedOnEscape = false;
         bool closedOnEnter = false;
@@ -596,7 +626,8 @@ private slots:
         QVERIFY(!Form("MainForm").IsModified());
     }
 
-    void fileDialogCancelKeepsConfirmStores() {
+    void fileDialogCancelKeepsConfirmStores()
+    {
         Select("FileForm", {"Texts"});
         rtl::TComponent* texts = Component("FileForm", "Texts");
         const auto run = [&](const std::function<void(QFileDialog*)>& Answer) {
@@ -631,7 +662,8 @@ private slots:
         QVERIFY(Form("FileForm").IsModified());
     }
 
-    void helpVerbStartsTheHelpProgramWithoutAShell() {
+    void helpVerbStartsTheHelpProgramWithoutAShell()
+    {
         // A stand-in for the help program in the current directory records
         // the arguments it got.
         pmltest::TTempDir dir;
@@ -659,7 +691,8 @@ private slots:
         QVERIFY(FErrors.isEmpty());
     }
 
-    void helpProgramShowsTheHelpFile() {
+    void helpProgramShowsTheHelpFile()
+    {
         // A sanitizer build's viewer would fail its exit status on the
         // leaks the window system's libraries keep until exit.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -684,7 +717,8 @@ private slots:
 
     // ------------------------------------------------------------ adding, deleting, saving
 
-    void addFromPaletteAndDeleteClearsReferences() {
+    void addFromPaletteAndDeleteClearsReferences()
+    {
         FWindow->SetCurrentForm(FormIndex("MainForm"));
         FWindow->PaletteButton("TPhrasemill")->click();
         rtl::TComponent* added = Component("MainForm", "Phrasemill1");
@@ -719,7 +753,8 @@ private slots:
         QVERIFY(saved.find("Buddy") == std::string::npos);
     }
 
-    void saveAndReopenWithAPropertiesFileIsStable() {
+    void saveAndReopenWithAPropertiesFileIsStable()
+    {
         const std::string form = FProjectDir->File("FileForm.txt");
         const std::string texts = FProjectDir->File("texts.txt");
         rtl::TComponent* translator = Component("FileForm", "Texts");
@@ -748,7 +783,8 @@ private slots:
         }
     }
 
-    void binaryFormsStayBinary() {
+    void binaryFormsStayBinary()
+    {
         rtl::TMemoryStream text{std::string_view(MainFormText)};
         rtl::TMemoryStream binary;
         rtl::ObjectTextToBinary(text, binary);
@@ -766,7 +802,8 @@ private slots:
         QCOMPARE(Text(FWindow->Form(0).Root()->FindComponent("GermanMenu"), "Locale"), std::string("1031"));
     }
 
-    void badFormsAreReportedAndTheOthersOpen() {
+    void badFormsAreReportedAndTheOthersOpen()
+    {
         pmltest::TTempDir dir;
         WriteFile(dir.File("A.txt"), MainFormText);
         WriteFile(dir.File("B.txt"), "object B: TForm\n  object X: TPhrasemill\n    Colour = 3\n  end\nend\n");
@@ -776,12 +813,15 @@ private slots:
         FWindow->OpenProject(dir.Path().string());
         QCOMPARE(FWindow->FormCount(), 1);
         QCOMPARE(FErrors.size(), 1);
-        QVERIFY2(FErrors.front().contains("B.txt:3") && FErrors.front().contains("Colour"), qPrintable(FErrors.front()));
-        QVERIFY2(FErrors.front().contains("C.txt:2") && FErrors.front().contains("TNoSuchClass"), qPrintable(FErrors.front()));
+        QVERIFY2(FErrors.front().contains("B.txt:3") && FErrors.front().contains("Colour"),
+                 qPrintable(FErrors.front()));
+        QVERIFY2(FErrors.front().contains("C.txt:2") && FErrors.front().contains("TNoSuchClass"),
+                 qPrintable(FErrors.front()));
         FErrors.clear();
     }
 
-    void projectFileListsFormsRelativeToItself() {
+    void projectFileListsFormsRelativeToItself()
+    {
         pmltest::TTempDir dir;
         std::filesystem::create_directory(dir.Path() / "forms");
         WriteFile(dir.File("forms/FileForm.txt"), FileFormText);
@@ -803,7 +843,8 @@ private slots:
 
     // ------------------------------------------------------------ the picture for docs/
 
-    void screenshotOfTheHost() {
+    void screenshotOfTheHost()
+    {
         // PMLDESIGNER_SCREENSHOT=DIR writes designer.png there (docs/images
         // keeps it); otherwise it goes to the build directory.
         QString target = qEnvironmentVariable("PMLDESIGNER_SCREENSHOT");

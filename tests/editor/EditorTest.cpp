@@ -147,7 +147,8 @@ class TEditorTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(FSettingsDir.Path().string()));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(FSettingsDir.Path().string()));
     }
 
     void init()
@@ -163,7 +164,7 @@ private slots:
         const int unanswered = FAnswers->Unanswered();
         const std::string mismatch = FAnswers->FirstMismatch();
         delete FAnswers;
-        QCOMPARE(unanswered, 0); // every scripted answer was asked for
+        QCOMPARE(unanswered, 0);           // every scripted answer was asked for
         QCOMPARE(mismatch, std::string()); // and every question had its answer
     }
 
@@ -187,7 +188,8 @@ private slots:
             << none << two << one << QList<int>{mrNo, mrYes} << QStringList{"Help"} << true;
         QTest::newRow("empty, first accepted, second never asked")
             << none << two << one << QList<int>{mrYes} << QStringList{"Close", "Open"} << true;
-        QTest::newRow("translated, never offered") << one << two << none << QList<int>{} << QStringList{"Help"} << false;
+        QTest::newRow("translated, never offered")
+            << one << two << none << QList<int>{} << QStringList{"Help"} << false;
     }
 
     void opening()
@@ -212,7 +214,8 @@ private slots:
         QVERIFY(!editor->BtnRemove->isEnabled());
         QCOMPARE(editor->ResNotebook->currentIndex(), 0);
         if (!answers.isEmpty())
-            QCOMPARE(FAnswers->Asked().front(), QStringLiteral("message: Do you want to include resource strings from First ?"));
+            QCOMPARE(FAnswers->Asked().front(),
+                     QStringLiteral("message: Do you want to include resource strings from First ?"));
         // Imported rows start untranslated; the Options page counts them.
         editor->ResNotebook->setCurrentIndex(1);
         QCOMPARE(editor->LblTot->text(), QString::number(rows.size()));
@@ -263,9 +266,9 @@ private slots:
 
     void memoEdits_data()
     {
-        QTest::addColumn<QString>("typed");     // typed at the end of "Hallo"
-        QTest::addColumn<bool>("selectAll");    // typed over the whole text
-        QTest::addColumn<bool>("escape");       // Esc after leaving and coming back
+        QTest::addColumn<QString>("typed");  // typed at the end of "Hallo"
+        QTest::addColumn<bool>("selectAll"); // typed over the whole text
+        QTest::addColumn<bool>("escape");    // Esc after leaving and coming back
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("modified");
 
@@ -321,7 +324,8 @@ private slots:
         const QStringList translated{"a", "b", "c", "d", "e"};
         QTest::newRow("PageDown, option off: one row") << mixed << false << 0 << int(Qt::Key_PageDown) << 1;
         QTest::newRow("PageDown, option on: next untranslated") << mixed << true << 1 << int(Qt::Key_PageDown) << 3;
-        QTest::newRow("PageDown through translated rows ends on the last") << translated << true << 0 << int(Qt::Key_PageDown) << 4;
+        QTest::newRow("PageDown through translated rows ends on the last")
+            << translated << true << 0 << int(Qt::Key_PageDown) << 4;
         QTest::newRow("PageDown on the last row stays") << mixed << true << 4 << int(Qt::Key_PageDown) << 4;
         QTest::newRow("PageUp, option on: previous untranslated") << mixed << true << 4 << int(Qt::Key_PageUp) << 3;
         QTest::newRow("PageUp, option off: one row") << translated << false << 3 << int(Qt::Key_PageUp) << 2;
@@ -442,7 +446,8 @@ private slots:
             QCOMPARE(editor->WorkTranslations().Count(), 2);
             for (int i = 0; i < 2; ++i) {
                 QCOMPARE(editor->ResListRows().Index(i), i);
-                QCOMPARE(QString::fromStdString(std::string(editor->WorkTranslations().StringView(i))), rows[i].toLower());
+                QCOMPARE(QString::fromStdString(std::string(editor->WorkTranslations().StringView(i))),
+                         rows[i].toLower());
             }
         }
         // The memo shows the current row's text, whatever moved.
@@ -492,8 +497,8 @@ private slots:
         QTest::keyClicks(editor->EdtTranslation, "A!");
         editor->BtnOK->setFocus();
         editor->BtnOK->click();
-        QCOMPARE(TableOf(*translator), (std::vector<std::pair<std::string, std::string>>{
-                                           {"B", "gross"}, {"a", "A!"}, {"b", "klein"}}));
+        QCOMPARE(TableOf(*translator),
+                 (std::vector<std::pair<std::string, std::string>>{{"B", "gross"}, {"a", "A!"}, {"b", "klein"}}));
         char buffer[64] = "b";
         int length = 0;
         Pml::GlobalTranslation = true;
@@ -506,15 +511,18 @@ private slots:
         QTest::addColumn<bool>("change");
         QTest::addColumn<QString>("how"); // ok, cancel, escape, close
         QTest::addColumn<QList<int>>("answers");
-        QTest::addColumn<bool>("open");   // still open afterwards
+        QTest::addColumn<bool>("open"); // still open afterwards
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("stored");
 
         QTest::newRow("OK writes the change") << true << "ok" << QList<int>{} << false << int(mrOk) << "neu";
-        QTest::newRow("Cancel unchanged asks nothing") << false << "cancel" << QList<int>{} << false << int(mrCancel) << "alt";
-        QTest::newRow("Cancel changed, Yes discards") << true << "cancel" << QList<int>{mrYes} << false << int(mrCancel) << "alt";
+        QTest::newRow("Cancel unchanged asks nothing")
+            << false << "cancel" << QList<int>{} << false << int(mrCancel) << "alt";
+        QTest::newRow("Cancel changed, Yes discards")
+            << true << "cancel" << QList<int>{mrYes} << false << int(mrCancel) << "alt";
         QTest::newRow("Cancel changed, No stays open") << true << "cancel" << QList<int>{mrNo} << true << 0 << "alt";
-        QTest::newRow("Esc outside the memo is Cancel") << true << "escape" << QList<int>{mrYes} << false << int(mrCancel) << "alt";
+        QTest::newRow("Esc outside the memo is Cancel")
+            << true << "escape" << QList<int>{mrYes} << false << int(mrCancel) << "alt";
         QTest::newRow("close control asks nothing") << true << "close" << QList<int>{} << false << 0 << "alt";
     }
 
@@ -625,7 +633,8 @@ private slots:
                                      "Lowest of the range", "Zebra"}));
         // Include: case variants and repeats once, rows already there skipped.
         editor->BtnInclude->click();
-        QCOMPARE(Rows(*editor), (QStringList{"Apply", "CANCEL", "Highest of the range", longText, "Lowest of the range", "Zebra"}));
+        QCOMPARE(Rows(*editor),
+                 (QStringList{"Apply", "CANCEL", "Highest of the range", longText, "Lowest of the range", "Zebra"}));
         QVERIFY(editor->Modified());
         QCOMPARE(WorkTextOf(*editor, "CANCEL"), std::string("x"));
         QCOMPARE(editor->WorkTranslations().Count(), 6);
@@ -705,14 +714,18 @@ private slots:
         QTest::addColumn<QString>("localized"); // the Options page's count
 
         QTest::newRow("Translate without a match still counts as a change")
-            << "BtnTranslate" << QByteArray("Nothing\tNichts\r\n") << QStringList{"Close", "Open"} << "x" << "1";
+            << "BtnTranslate" << QByteArray("Nothing\tNichts\r\n") << QStringList{"Close", "Open"} << "x"
+            << "1";
         QTest::newRow("Translate with a match")
-            << "BtnTranslate" << QByteArray("Close\tSchließen\r\n") << QStringList{"Close", "Open"} << "x" << "2";
+            << "BtnTranslate" << QByteArray("Close\tSchließen\r\n") << QStringList{"Close", "Open"} << "x"
+            << "2";
         // Load reads locale 0 only: an original already there gets a new
         // empty text, its former text stays behind, still counted.
         QTest::newRow("Load of another locale's lines")
-            << "BtnLoad" << QByteArray("#1Form1.Res0%-1='Open'\r\n#1Form1.Res0%7='Öffnen'\r\n#1Form1.Res1%-1='Quit'\r\n")
-            << QStringList{"Close", "Open", "Quit"} << "" << "1";
+            << "BtnLoad"
+            << QByteArray("#1Form1.Res0%-1='Open'\r\n#1Form1.Res0%7='Öffnen'\r\n#1Form1.Res1%-1='Quit'\r\n")
+            << QStringList{"Close", "Open", "Quit"} << ""
+            << "1";
     }
 
     void readingCommandsReplaceTheWorkingCopy()
@@ -785,7 +798,9 @@ private slots:
         QCOMPARE(editor->LblDisplayFont->text(), QStringLiteral("Arial"));
         QCOMPARE(editor->ReadingOrderIndex(), 1);
         QVERIFY(editor->GroupReadingOrderItem1->isChecked());
-        QCOMPARE(QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(), 1);
+        QCOMPARE(
+            QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(),
+            1);
     }
 
     void storedSettings_data()
@@ -795,10 +810,14 @@ private slots:
         QTest::addColumn<bool>("checked");
         QTest::addColumn<bool>("rightAligned");
 
-        QTest::newRow("move off, right to left") << "false" << "0" << false << true;
-        QTest::newRow("left to right") << "true" << "1" << true << false;
-        QTest::newRow("unknown index is left to right") << "true" << "5" << true << false;
-        QTest::newRow("unreadable values give the defaults") << "perhaps" << "x" << true << false;
+        QTest::newRow("move off, right to left") << "false"
+                                                 << "0" << false << true;
+        QTest::newRow("left to right") << "true"
+                                       << "1" << true << false;
+        QTest::newRow("unknown index is left to right") << "true"
+                                                        << "5" << true << false;
+        QTest::newRow("unreadable values give the defaults") << "perhaps"
+                                                             << "x" << true << false;
     }
 
     void storedSettings()
@@ -816,7 +835,8 @@ private slots:
         TForm form;
         auto editor = Open(form.Add("T", {}));
         QCOMPARE(editor->CkxMove->isChecked(), checked);
-        QCOMPARE(bool(editor->EdtTranslation->document()->defaultTextOption().alignment() & Qt::AlignRight), rightAligned);
+        QCOMPARE(bool(editor->EdtTranslation->document()->defaultTextOption().alignment() & Qt::AlignRight),
+                 rightAligned);
         QCOMPARE(editor->LblEditFont->text(), QStringLiteral("Liberation Serif"));
         QCOMPARE(editor->ResList->font().family(), QStringLiteral("Arial"));
     }
@@ -866,11 +886,14 @@ private slots:
         TForm form;
         auto editor = Open(form.Add("T", {{"A", ""}}), codePage);
         (order == 0 ? editor->GroupReadingOrderItem0 : editor->GroupReadingOrderItem1)->click();
-        QCOMPARE(QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(), order);
+        QCOMPARE(
+            QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(),
+            order);
         ClickRow(*editor, 0);
         TypeIntoMemo(*editor, "abc");
         QCOMPARE(editor->EdtTranslation->toPlainText(), shown);
-        QCOMPARE(bool(editor->EdtTranslation->document()->defaultTextOption().alignment() & Qt::AlignRight), order == 0);
+        QCOMPARE(bool(editor->EdtTranslation->document()->defaultTextOption().alignment() & Qt::AlignRight),
+                 order == 0);
     }
 
     // --- texts in the system code page ---
@@ -881,8 +904,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("UTF-8") << 65001u << QByteArray("\xc3\x96" "ffnen") << QStringLiteral("Öffnen");
-        QTest::newRow("1252") << 1252u << QByteArray("\xd6" "ffnen \x80") << QStringLiteral("Öffnen €");
+        QTest::newRow("UTF-8") << 65001u
+                               << QByteArray("\xc3\x96"
+                                             "ffnen")
+                               << QStringLiteral("Öffnen");
+        QTest::newRow("1252") << 1252u
+                              << QByteArray("\xd6"
+                                            "ffnen \x80")
+                              << QStringLiteral("Öffnen €");
         QTest::newRow("1255 Hebrew") << 1255u << QByteArray("\xf9\xec\xe5\xed") << QStringLiteral("שלום");
         QTest::newRow("1256 Arabic") << 1256u << QByteArray("\xe3\xd1\xcd\xc8\xc7") << QStringLiteral("مرحبا");
         QTest::newRow("US-ASCII keeps every byte") << 20127u << QByteArray("\xff") << QStringLiteral("ÿ");
@@ -906,7 +935,8 @@ private slots:
         QTest::addColumn<QString>("expected"); // the table phrasemill show prints afterwards
 
         const QString original = "File\tDatei\nOpen\t\nSave\tSpeichern\n";
-        QTest::newRow("OK writes the edits") << "edit-script.txt" << QString::fromUtf8(ReadFile(EDITOR_TEST_DATA "/edit-expected.txt"));
+        QTest::newRow("OK writes the edits")
+            << "edit-script.txt" << QString::fromUtf8(ReadFile(EDITOR_TEST_DATA "/edit-expected.txt"));
         QTest::newRow("Cancel writes nothing") << "row Open\ntype x\nclick BtnCancel\nyes\n" << original;
         QTest::newRow("OK without a change writes nothing") << "click BtnOK\n" << original;
     }
@@ -946,9 +976,12 @@ private slots:
         // otherwise the pages are only rendered.
         const QString target = qEnvironmentVariable("PMLEDIT_SCREENSHOTS");
         TForm form;
-        TPhrasemill* translator = form.Add("GermanMenu", {{"&File", "&Datei"}, {"Open...", "Öffnen..."},
-                                                          {"Save", "Speichern"}, {"Save as...", ""},
-                                                          {"Close", "Schließen"}, {"Exit", ""}});
+        TPhrasemill* translator = form.Add("GermanMenu", {{"&File", "&Datei"},
+                                                          {"Open...", "Öffnen..."},
+                                                          {"Save", "Speichern"},
+                                                          {"Save as...", ""},
+                                                          {"Close", "Schließen"},
+                                                          {"Exit", ""}});
         auto editor = Open(translator);
         ClickRow(*editor, 1);
         const char* names[] = {"translations", "options", "font", "reading-order", "vcl", "dictionary"};
@@ -978,7 +1011,8 @@ private slots:
             RunPhrasemill({"edit", QString::fromStdString(dir.File("Form2.txt"))}, dir.File("script.txt"), dir.Path());
         QVERIFY(tool.Finished);
         QCOMPARE(tool.Status, 0);
-        QCOMPARE(ReadFile(dir.File("texts.prop")), std::string("#1Form2.Res0%-1='Open'\r\n#1Form2.Res0%0='ÖffnenAuf'\r\n"));
+        QCOMPARE(ReadFile(dir.File("texts.prop")),
+                 std::string("#1Form2.Res0%-1='Open'\r\n#1Form2.Res0%0='ÖffnenAuf'\r\n"));
         QCOMPARE(ReadFile(dir.File("Form2.txt")), form); // the form keeps no table
     }
 
@@ -987,8 +1021,10 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("unknown step") << "row A\njump B\n" << "steps.txt:2: unknown step 'jump'";
-        QTest::newRow("unknown key") << "key F5\n" << "steps.txt:1: unknown key 'F5'";
+        QTest::newRow("unknown step") << "row A\njump B\n"
+                                      << "steps.txt:2: unknown step 'jump'";
+        QTest::newRow("unknown key") << "key F5\n"
+                                     << "steps.txt:1: unknown key 'F5'";
     }
 
     void editorScriptErrorsNameTheLine()

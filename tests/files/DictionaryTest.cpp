@@ -71,13 +71,24 @@ TEST_F(DictionaryTest, ExportsEdgeCases)
 {
     const ExportRow rows[] = {
         {"an untranslated entry empties a known translation", "Close\tSchliessen\r\n", {{"Close", ""}}, "Close\t\r\n"},
-        {"the first of several lines of an original is replaced", "Help\tAide\r\nHelp\tHilfe\r\n",
-         {{"Help", "Zzz"}}, "Help\tZzz\r\nHelp\tHilfe\r\n"},
-        {"an original sorts before longer originals that begin with it", "Help me\tHilf mir\r\n",
-         {{"Help", "Hilfe"}}, "Help\tHilfe\r\nHelp me\tHilf mir\r\n"},
+        {"the first of several lines of an original is replaced",
+         "Help\tAide\r\nHelp\tHilfe\r\n",
+         {{"Help", "Zzz"}},
+         "Help\tZzz\r\nHelp\tHilfe\r\n"},
+        {"an original sorts before longer originals that begin with it",
+         "Help me\tHilf mir\r\n",
+         {{"Help", "Hilfe"}},
+         "Help\tHilfe\r\nHelp me\tHilf mir\r\n"},
         {"a backslash is doubled", "", {{"C:\\new", "C:\\neu"}}, "C:\\\\new\tC:\\\\neu\r\n"},
-        {"control characters other than CR, LF and TAB, NUL too, are written as they are", "",
-         {{"a\x00"s "b", "c\x01"s "d"}}, "a\x00"s "b\tc\x01"s "d\r\n"},
+        {"control characters other than CR, LF and TAB, NUL too, are written as they are",
+         "",
+         {{"a\x00"s
+           "b",
+           "c\x01"s
+           "d"}},
+         "a\x00"s
+         "b\tc\x01"s
+         "d\r\n"},
         {"lines end in CR LF whatever they ended in", "b\tB\rc\tC\na\tA", {}, "a\tA\r\nb\tB\r\nc\tC\r\n"},
     };
     for (const ExportRow& row : rows) {
@@ -114,11 +125,24 @@ TEST_F(DictionaryTest, ImportsEdgeCases)
         {"LF alone ends a line", "a\t1\nb\t2\n", {{"a", ""}, {"b", ""}}, {{"a", "1"}, {"b", "2"}}},
         {"the last line needs no line end", "a\t1\r\nb\t2", {{"a", ""}, {"b", ""}}, {{"a", "1"}, {"b", "2"}}},
         {"the later of two lines wins", "a\t1\r\na\t2\r\n", {{"a", ""}}, {{"a", "2"}}},
-        {"escapes are undone", "C:\\\\new\tLine 1\\r\\nLine 2\r\n", {{"C:\\new", ""}},
+        {"escapes are undone",
+         "C:\\\\new\tLine 1\\r\\nLine 2\r\n",
+         {{"C:\\new", ""}},
          {{"C:\\new", "Line 1\r\nLine 2"}}},
-        {"NUL is an ordinary byte", "a\x00"s "b\tc\x00"s "d\r\n", {{"a\x00"s "b", ""}},
-         {{"a\x00"s "b", "c\x00"s "d"}}},
-        {"lines without a TAB and unknown originals add nothing", "note\r\n\r\nOther\tAndere\r\n", {{"a", "1"}},
+        {"NUL is an ordinary byte",
+         "a\x00"s
+         "b\tc\x00"s
+         "d\r\n",
+         {{"a\x00"s
+           "b",
+           ""}},
+         {{"a\x00"s
+           "b",
+           "c\x00"s
+           "d"}}},
+        {"lines without a TAB and unknown originals add nothing",
+         "note\r\n\r\nOther\tAndere\r\n",
+         {{"a", "1"}},
          {{"a", "1"}}},
     };
     for (const ImportRow& row : rows) {
@@ -150,7 +174,10 @@ TEST_F(DictionaryTest, BackslashTextsComeBackThroughExportAndImport)
 }
 
 const char* FailingStep = nullptr;
-int FailStep(const char* Step) { return std::string(Step) == FailingStep ? EACCES : 0; }
+int FailStep(const char* Step)
+{
+    return std::string(Step) == FailingStep ? EACCES : 0;
+}
 
 TEST_F(DictionaryTest, FailedWriteLeavesTheOldFileWhole)
 {

@@ -34,14 +34,17 @@ public:
     int Below(int N) { return std::uniform_int_distribution<int>(0, N - 1)(FRandom); }
     bool Chance(int Percent) { return Below(100) < Percent; }
     template <typename T>
-    const T& Pick(const std::vector<T>& Items) { return Items[static_cast<std::size_t>(Below(static_cast<int>(Items.size())))]; }
+    const T& Pick(const std::vector<T>& Items)
+    {
+        return Items[static_cast<std::size_t>(Below(static_cast<int>(Items.size())))];
+    }
 
     // Texts that collide often, with the bytes the encodings treat specially.
     std::string Text()
     {
-        static const std::vector<std::string> pool = {
-            "", "Cancel", "Close", "Help", "Open", "It's", "Line 1\r\nLine 2", "a\tb", "#", "C:\\new",
-            "\x80\xff", "x\x00y"s, "Cancel\t", "Can", "can"};
+        static const std::vector<std::string> pool = {"",         "Cancel",           "Close",    "Help", "Open",
+                                                      "It's",     "Line 1\r\nLine 2", "a\tb",     "#",    "C:\\new",
+                                                      "\x80\xff", "x\x00y"s,          "Cancel\t", "Can",  "can"};
         if (Chance(60))
             return Pick(pool);
         static const std::string alphabet = "ab'#\\\t\r\n\x01\x00 Z"s;
@@ -72,7 +75,8 @@ public:
         if (Chance(2))
             return "#1" + owner + "." + key + "%7"; // no "=": the locale text is empty
         const std::string locale =
-            Chance(2) ? "x" : Pick(std::vector<std::string>{"-1", "-1", "-1", "7", "7", "9", "8", "-10", "07", "+9", "0"});
+            Chance(2) ? "x"
+                      : Pick(std::vector<std::string>{"-1", "-1", "-1", "7", "7", "9", "8", "-10", "07", "+9", "0"});
         return "#1" + owner + "." + key + "%" + locale + "=" + Literal();
     }
 
@@ -168,8 +172,9 @@ public:
     {
         std::vector<std::string> lines;
         for (int count = Below(12); count > 0; --count)
-            lines.push_back(Chance(15) && !lines.empty() ? lines[static_cast<std::size_t>(Below(static_cast<int>(lines.size())))]
-                                                        : DictionaryLine());
+            lines.push_back(Chance(15) && !lines.empty()
+                                ? lines[static_cast<std::size_t>(Below(static_cast<int>(lines.size())))]
+                                : DictionaryLine());
         if (Chance(40))
             std::sort(lines.begin(), lines.end());
         return Join(lines);
@@ -206,15 +211,14 @@ TEST(DifferentialTest, SaveToWritesWhatTheStepByStepSaveWrites)
         rtl::TStringList translations;
         random.FillTable(originals, translations, 8);
         const int locale = random.Pick(std::vector<int>{7, 9, 8, -1, -10, 0, 70});
-        const Outcome fast = Attempt([&] {
-            return Pml::SavePropertiesText(file, "Form1", locale, originals, translations, "p.txt");
-        });
-        const Outcome reference = Attempt([&] {
-            return reference::SaveTo(file, "Form1", locale, originals, translations, "p.txt");
-        });
+        const Outcome fast =
+            Attempt([&] { return Pml::SavePropertiesText(file, "Form1", locale, originals, translations, "p.txt"); });
+        const Outcome reference =
+            Attempt([&] { return reference::SaveTo(file, "Form1", locale, originals, translations, "p.txt"); });
         ASSERT_EQ(fast, reference) << "round " << round << ", locale " << locale << "\nfile: " << Visible(file)
-                                   << "\ntable: " << TableOf(originals, translations) << "\nfast: " << Visible(fast.text)
-                                   << fast.error << "\nreference: " << Visible(reference.text) << reference.error;
+                                   << "\ntable: " << TableOf(originals, translations)
+                                   << "\nfast: " << Visible(fast.text) << fast.error
+                                   << "\nreference: " << Visible(reference.text) << reference.error;
     }
 }
 

@@ -37,10 +37,18 @@ std::string Visible(std::string_view Text)
     for (const char c : Text) {
         const auto code = static_cast<unsigned char>(c);
         switch (c) {
-        case '\r': visible += "\\r"; break;
-        case '\n': visible += "\\n"; break;
-        case '\t': visible += "\\t"; break;
-        case '\\': visible += "\\\\"; break;
+        case '\r':
+            visible += "\\r";
+            break;
+        case '\n':
+            visible += "\\n";
+            break;
+        case '\t':
+            visible += "\\t";
+            break;
+        case '\\':
+            visible += "\\\\";
+            break;
         default:
             if (code < 32 || code > 126) {
                 char hex[8];
@@ -151,8 +159,8 @@ std::vector<std::pair<std::string, std::string>> EntriesOf(const Pml::TPhrasemil
     std::vector<std::pair<std::string, std::string>> entries;
     const rtl::TStrings& originals = *Translator.ResStrings();
     for (int i = 0; i < originals.Count(); ++i)
-        entries.emplace_back(originals.Strings(i),
-                             Translator.Translations()->Strings(static_cast<int>(rtl::ObjectToInt(originals.Objects(i)))));
+        entries.emplace_back(originals.Strings(i), Translator.Translations()->Strings(
+                                                       static_cast<int>(rtl::ObjectToInt(originals.Objects(i)))));
     return entries;
 }
 

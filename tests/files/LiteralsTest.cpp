@@ -42,7 +42,11 @@ const EncodingRow EncodingRows[] = {
 const EncodingRow MoreEncodingRows[] = {
     // other control characters: codes in the literal, unchanged when escaped
     {"\x00"s, "#0", "\x00"s},
-    {"a\x1f"s "b", "'a'#31'b'", "a\x1f"s "b"},
+    {"a\x1f"s
+     "b",
+     "'a'#31'b'",
+     "a\x1f"s
+     "b"},
     // 127 and above are ordinary characters
     {"\x7f\x80\xff", "'\x7f\x80\xff'", "\x7f\x80\xff"},
     {"\\n", "'\\n'", "\\\\n"},
@@ -94,11 +98,13 @@ TEST(LiteralsTest, DecodesLiterals)
         {"#1#10", "\x01\n"},
         {"#9'1'", "\t1"},
         // at most three digits, the number modulo 256
-        {"#1234", "\x7b" "4"},
+        {"#1234", "\x7b"
+                  "4"},
         {"#300", ","},
         {"#256", "\x00"s},
         {"#255", "\xff"},
-        {"#0065", "\x06" "5"},
+        {"#0065", "\x06"
+                  "5"},
         // a decoded apostrophe opens no quoted run
         {"#39", "'"},
         {"#39'x'", "'x"},

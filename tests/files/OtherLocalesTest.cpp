@@ -58,8 +58,8 @@ TEST_F(OtherLocalesTest, LinesFollowTheirOriginals)
 {
     WriteBytes(Texts, ReadBytes(DataFile("properties-other-locales-renumbered", "before.txt")));
     NewTranslator(7, {{"Apply", "Anwenden"}, {"Cancel", "Abbrechen"}, {"Open", "Oeffnen"}})->SaveTo(Texts);
-    ASSERT_TRUE(filestest::MatchesGolden(DataFile("properties-other-locales-renumbered", "expected.txt"),
-                                         ReadBytes(Texts)));
+    ASSERT_TRUE(
+        filestest::MatchesGolden(DataFile("properties-other-locales-renumbered", "expected.txt"), ReadBytes(Texts)));
     EXPECT_EQ(Load(9), (TEntries{{"Apply", ""}, {"Cancel", "Annuler"}, {"Close", "Fermer"}, {"Open", ""}}));
     EXPECT_EQ(Load(8), (TEntries{{"Apply", ""}, {"Cancel", ""}, {"Close", "Chiudi"}, {"Open", ""}}));
     EXPECT_EQ(Load(7), (TEntries{{"Apply", "Anwenden"}, {"Cancel", "Abbrechen"}, {"Close", ""}, {"Open", "Oeffnen"}}));
@@ -151,14 +151,16 @@ TEST_F(OtherLocalesTest, NoTranslationIsLostOrMoved)
                     translations.Strings(static_cast<int>(rtl::ObjectToInt(originals.ObjectAt(i))));
             for (const auto& [original, translation] : saved) {
                 if (!translation.empty()) {
-                    ASSERT_EQ(loaded[original], translation) << "lost, locale " << locale << ", original "
-                                                             << Visible(original) << "\n" << history << Visible(file);
+                    ASSERT_EQ(loaded[original], translation)
+                        << "lost, locale " << locale << ", original " << Visible(original) << "\n"
+                        << history << Visible(file);
                 }
             }
             for (const auto& [original, translation] : loaded) {
                 if (!translation.empty()) {
                     ASSERT_EQ(saved.count(original) ? saved.at(original) : "", translation)
-                        << "moved, locale " << locale << "\n" << history << Visible(file);
+                        << "moved, locale " << locale << "\n"
+                        << history << Visible(file);
                 }
             }
         }

@@ -22,8 +22,8 @@ using filestest::CrLf;
 using filestest::DataFile;
 using filestest::MatchesGolden;
 using filestest::ReadBytes;
-using filestest::TTable;
 using filestest::TableOf;
+using filestest::TTable;
 using filestest::WriteBytes;
 using Pml::TPhrasemill;
 
@@ -79,9 +79,10 @@ TEST_F(PropertiesFileTest, SavingIntoAMissingFileCreatesIt)
 
 TEST_F(PropertiesFileTest, TwelveEntriesSortAsTextAndLoadBackInFileOrder)
 {
-    const TEntries words = {{"Apple", "Apfel"}, {"Banana", "Banane"}, {"Cherry", "Kirsche"}, {"Date", "Dattel"},
-                            {"Elder", "Holunder"}, {"Fig", "Feige"}, {"Grape", "Traube"}, {"Hazel", "Hasel"},
-                            {"Iris", "Schwertlilie"}, {"Juniper", "Wacholder"}, {"Kiwi", "Kiwi"}, {"Lemon", "Zitrone"}};
+    const TEntries words = {{"Apple", "Apfel"},       {"Banana", "Banane"},  {"Cherry", "Kirsche"},
+                            {"Date", "Dattel"},       {"Elder", "Holunder"}, {"Fig", "Feige"},
+                            {"Grape", "Traube"},      {"Hazel", "Hasel"},    {"Iris", "Schwertlilie"},
+                            {"Juniper", "Wacholder"}, {"Kiwi", "Kiwi"},      {"Lemon", "Zitrone"}};
     NewTranslator(7, words)->SaveTo(Texts);
     ASSERT_TRUE(MatchesGolden(DataFile("properties-twelve", "expected.txt"), ReadBytes(Texts)));
 
@@ -89,11 +90,20 @@ TEST_F(PropertiesFileTest, TwelveEntriesSortAsTextAndLoadBackInFileOrder)
     ASSERT_TRUE(loaded->LoadFrom(Texts));
     EXPECT_EQ(filestest::EntriesOf(*loaded), words);
     // Entries are appended in file order: Res0, Res1, Res10, Res11, Res2, ...
-    const TTable expected = {
-        {{"Apple", 0}, {"Banana", 1}, {"Cherry", 4}, {"Date", 5}, {"Elder", 6}, {"Fig", 7}, {"Grape", 8}, {"Hazel", 9},
-         {"Iris", 10}, {"Juniper", 11}, {"Kiwi", 2}, {"Lemon", 3}},
-        {"Apfel", "Banane", "Kiwi", "Zitrone", "Kirsche", "Dattel", "Holunder", "Feige", "Traube", "Hasel",
-         "Schwertlilie", "Wacholder"}};
+    const TTable expected = {{{"Apple", 0},
+                              {"Banana", 1},
+                              {"Cherry", 4},
+                              {"Date", 5},
+                              {"Elder", 6},
+                              {"Fig", 7},
+                              {"Grape", 8},
+                              {"Hazel", 9},
+                              {"Iris", 10},
+                              {"Juniper", 11},
+                              {"Kiwi", 2},
+                              {"Lemon", 3}},
+                             {"Apfel", "Banane", "Kiwi", "Zitrone", "Kirsche", "Dattel", "Holunder", "Feige", "Traube",
+                              "Hasel", "Schwertlilie", "Wacholder"}};
     EXPECT_EQ(TableOf(*loaded), expected);
 }
 
@@ -122,8 +132,8 @@ TEST_F(PropertiesFileTest, SavingKeepsAnotherLocalesLines)
 TEST_F(PropertiesFileTest, SavesIntoFilesOutOfOrderLoadBack)
 {
     using TLines = std::vector<std::string>;
-    const TEntries first = {{"Banana", "Banane"}, {"Cherry", "Kirsche"}, {"Date", "Dattel"}, {"Elder", "Holunder"},
-                            {"Fig", "Feige"},     {"Grape", "Traube"},   {"Hazel", "Hasel"}, {"Iris", "Lilie"},
+    const TEntries first = {{"Banana", "Banane"}, {"Cherry", "Kirsche"}, {"Date", "Dattel"},   {"Elder", "Holunder"},
+                            {"Fig", "Feige"},     {"Grape", "Traube"},   {"Hazel", "Hasel"},   {"Iris", "Lilie"},
                             {"Juniper", ""},      {"Kiwi", "Kiwi"},      {"Lemon", "Zitrone"}, {"Mango", "Mango"}};
     // Apricot comes first, so every entry moves up by one.
     TEntries table = {{"Apricot", "Aprikose"}};
@@ -157,9 +167,24 @@ TEST_F(PropertiesFileTest, SavesIntoFilesOutOfOrderLoadBack)
         const char* name;
         TLines before;
     } rows[] = {
-        {"a blank line at the end", [&] { TLines l = saved; l.push_back(""); return l; }()},
-        {"a note at the top", [&] { TLines l = saved; l.insert(l.begin(), "; texts of the shop"); return l; }()},
-        {"a blank line among the owner's lines", [&] { TLines l = saved; l.insert(l.begin() + 17, ""); return l; }()},
+        {"a blank line at the end",
+         [&] {
+             TLines l = saved;
+             l.push_back("");
+             return l;
+         }()},
+        {"a note at the top",
+         [&] {
+             TLines l = saved;
+             l.insert(l.begin(), "; texts of the shop");
+             return l;
+         }()},
+        {"a blank line among the owner's lines",
+         [&] {
+             TLines l = saved;
+             l.insert(l.begin() + 17, "");
+             return l;
+         }()},
         {"another owner's lines interleaved",
          [&] {
              TLines l;
@@ -204,7 +229,8 @@ TEST_F(PropertiesFileTest, SavesIntoFilesOutOfOrderLoadBack)
         const auto blockEnd = std::find_if_not(blockStart, after.end(), isOwners);
         EXPECT_EQ(std::find_if(blockEnd, after.end(), isOwners), after.end()) << "the owner's lines stand together";
         EXPECT_TRUE(std::is_sorted(blockStart, blockEnd));
-        EXPECT_EQ(firstOwners(after), std::min(firstOwners(row.before), static_cast<std::ptrdiff_t>(othersBefore.size())));
+        EXPECT_EQ(firstOwners(after),
+                  std::min(firstOwners(row.before), static_cast<std::ptrdiff_t>(othersBefore.size())));
 
         // Both locales load back what they saved.
         TPhrasemill* seven = NewTranslator(7);
@@ -229,8 +255,7 @@ TEST_F(PropertiesFileTest, LookupsSeeWhatALoadMerged)
         char buffer[256] = {};
         Original.copy(buffer, Original.size());
         int length = 0;
-        return Translator.TranslateBuffer(buffer, length, sizeof buffer) ? std::string(buffer, length)
-                                                                         : "(none)";
+        return Translator.TranslateBuffer(buffer, length, sizeof buffer) ? std::string(buffer, length) : "(none)";
     };
     WriteBytes(Texts, ReadBytes(DataFile("properties-example", "expected.txt")));
     TPhrasemill* translator = NewTranslator(7, {{"Cancel", "X"}, {"Extra", "Y"}});
@@ -248,12 +273,12 @@ TEST_F(PropertiesFileTest, LookupsSeeWhatALoadMerged)
 // The block in full, for the simplest hand edit: a note above the lines.
 TEST_F(PropertiesFileTest, ANoteAboveTheLinesKeepsItsPlace)
 {
-    WriteBytes(Texts, CrLf({"; do not edit", "#1Form1.Res0%-1='Cancel'", "#1Form1.Res0%7='X'",
-                            "#1Form2.Res0%-1='Help'"}));
+    WriteBytes(Texts,
+               CrLf({"; do not edit", "#1Form1.Res0%-1='Cancel'", "#1Form1.Res0%7='X'", "#1Form2.Res0%-1='Help'"}));
     NewTranslator(7, {{"Cancel", "Abbrechen"}, {"Close", "Schliessen"}})->SaveTo(Texts);
-    EXPECT_EQ(ReadBytes(Texts), CrLf({"; do not edit", "#1Form1.Res0%-1='Cancel'", "#1Form1.Res0%7='Abbrechen'",
-                                      "#1Form1.Res1%-1='Close'", "#1Form1.Res1%7='Schliessen'",
-                                      "#1Form2.Res0%-1='Help'"}));
+    EXPECT_EQ(ReadBytes(Texts),
+              CrLf({"; do not edit", "#1Form1.Res0%-1='Cancel'", "#1Form1.Res0%7='Abbrechen'",
+                    "#1Form1.Res1%-1='Close'", "#1Form1.Res1%7='Schliessen'", "#1Form2.Res0%-1='Help'"}));
 }
 
 struct LoadRow {
@@ -266,14 +291,20 @@ struct LoadRow {
 TEST_F(PropertiesFileTest, LoadsTheExampleFile)
 {
     const LoadRow rows[] = {
-        {"locale 7 into an empty table", 7, {},
+        {"locale 7 into an empty table",
+         7,
+         {},
          {{{"Can't save", 0}, {"Cancel", 1}, {"Close", 2}, {"Line 1\r\nLine 2", 3}},
           {"Kann nicht speichern", "Abbrechen", "", "Zeile 1\r\nZeile 2"}}},
         // Cancel is pointed at a new entry; the one that held X stays behind.
-        {"locale 7 into Cancel = X, Extra = Y", 7, {{"Cancel", "X"}, {"Extra", "Y"}},
+        {"locale 7 into Cancel = X, Extra = Y",
+         7,
+         {{"Cancel", "X"}, {"Extra", "Y"}},
          {{{"Can't save", 2}, {"Cancel", 3}, {"Close", 4}, {"Extra", 1}, {"Line 1\r\nLine 2", 5}},
           {"X", "Y", "Kann nicht speichern", "Abbrechen", "", "Zeile 1\r\nZeile 2"}}},
-        {"locale 9, which the file lacks", 9, {},
+        {"locale 9, which the file lacks",
+         9,
+         {},
          {{{"Can't save", 0}, {"Cancel", 1}, {"Close", 2}, {"Line 1\r\nLine 2", 3}}, {"", "", "", ""}}},
     };
     for (const LoadRow& row : rows) {
@@ -293,17 +324,19 @@ struct HandMadeRow {
 TEST_F(PropertiesFileTest, TranslationLinesWithoutTheirOriginalLineBeforeThemAreIgnored)
 {
     const HandMadeRow rows[] = {
-        {"no original line for the key", 7,
-         {"#1Form1.Res0%-1='A'", "#1Form1.Res1%7='lost'"}, {{"A", ""}}},
-        {"the original line after it", 7,
-         {"#1Form1.Res0%7='early'", "#1Form1.Res0%-1='A'"}, {{"A", ""}}},
-        {"the first line, with an empty key", 7,
-         {"#1Form1.%7='nowhere'", "#1Form1.Res0%-1='A'"}, {{"A", ""}}},
-        {"a locale with a leading zero keeps a surplus digit in its key", 7,
-         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%07='zero'"}, {{"A", ""}}},
-        {"a negative locale sorts before the original line", -10,
-         {"#1Form1.Res0%-10='minus'", "#1Form1.Res0%-1='A'"}, {{"A", ""}}},
-        {"lines in their place", 7,
+        {"no original line for the key", 7, {"#1Form1.Res0%-1='A'", "#1Form1.Res1%7='lost'"}, {{"A", ""}}},
+        {"the original line after it", 7, {"#1Form1.Res0%7='early'", "#1Form1.Res0%-1='A'"}, {{"A", ""}}},
+        {"the first line, with an empty key", 7, {"#1Form1.%7='nowhere'", "#1Form1.Res0%-1='A'"}, {{"A", ""}}},
+        {"a locale with a leading zero keeps a surplus digit in its key",
+         7,
+         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%07='zero'"},
+         {{"A", ""}}},
+        {"a negative locale sorts before the original line",
+         -10,
+         {"#1Form1.Res0%-10='minus'", "#1Form1.Res0%-1='A'"},
+         {{"A", ""}}},
+        {"lines in their place",
+         7,
          {"#1Form1.Res0%-1='A'", "#1Form1.Res0%7='a'", "#1Form1.Res1%-1='B'", "#1Form1.Res1%7='b'"},
          {{"A", "a"}, {"B", "b"}}},
     };
@@ -400,9 +433,13 @@ struct BadFileRow {
 TEST_F(PropertiesFileTest, SaveNamesTheLastBadLineAndWritesNothing)
 {
     const BadFileRow rows[] = {
-        {"a locale that is no number", {"#1Form1.Res0%-1='A'", "#1Form1.Res0%x7='a'"}, 2,
+        {"a locale that is no number",
+         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%x7='a'"},
+         2,
          "'x7' is not a valid integer value"},
-        {"two bad lines", {"#1Form1.Res0%one='A'", "#1Form1.Res0%-1='A'", "#1Form1.Res0%two='a'"}, 3,
+        {"two bad lines",
+         {"#1Form1.Res0%one='A'", "#1Form1.Res0%-1='A'", "#1Form1.Res0%two='a'"},
+         3,
          "'two' is not a valid integer value"},
         {"no \"%\"", {"#1Form1.Res0='A'"}, 1, "'#1Form1.Res0' is not a valid integer value"},
         {"no \"=\"", {"#1Form1.Res0%7"}, 1, "'' is not a valid integer value"},
@@ -424,10 +461,12 @@ TEST_F(PropertiesFileTest, LoadNamesTheBadLineAndKeepsWhatItMergedBefore)
 {
     const BadFileRow rows[] = {
         {"a locale that is no number",
-         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%7='a'", "#1Form2.Res0%bad='never converted'", "#1Form1.Res1%x='B'"}, 4,
+         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%7='a'", "#1Form2.Res0%bad='never converted'", "#1Form1.Res1%x='B'"},
+         4,
          "'x' is not a valid integer value"},
         {"a \"#\" without a digit",
-         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%7='a'", "#1Form1.Res1%-1='B'#", "#1Form1.Res2%-1='C'"}, 3,
+         {"#1Form1.Res0%-1='A'", "#1Form1.Res0%7='a'", "#1Form1.Res1%-1='B'#", "#1Form1.Res2%-1='C'"},
+         3,
          "'#' at position 4 of the literal is not followed by a digit"},
     };
     for (const BadFileRow& row : rows) {
@@ -445,7 +484,10 @@ TEST_F(PropertiesFileTest, LoadNamesTheBadLineAndKeepsWhatItMergedBefore)
 
 // Makes one step of the atomic replacement fail.
 const char* FailingStep = nullptr;
-int FailStep(const char* Step) { return std::string(Step) == FailingStep ? ENOSPC : 0; }
+int FailStep(const char* Step)
+{
+    return std::string(Step) == FailingStep ? ENOSPC : 0;
+}
 
 TEST_F(PropertiesFileTest, FailedWriteLeavesTheOldFileWhole)
 {

@@ -129,8 +129,8 @@ TOtherLocaleChanges OtherLocaleChanges(const std::vector<std::string>& Lines, co
     // Identity of an original not in the table: (0, text) when it decodes,
     // (1, literal) when it does not.
     using TIdentity = std::pair<int, std::string>;
-    std::map<std::string, int> entryOf;          // key -> entry number in the table
-    std::map<std::string, TIdentity> furtherOf;  // key -> original the table lacks
+    std::map<std::string, int> entryOf;         // key -> entry number in the table
+    std::map<std::string, TIdentity> furtherOf; // key -> original the table lacks
     std::set<std::string> unattached;
     for (const TOther& other : others) {
         const auto original = originalLiteralOf.find(other.Key);
@@ -157,8 +157,8 @@ TOtherLocaleChanges OtherLocaleChanges(const std::vector<std::string>& Lines, co
     for (const TIdentity& identity : kept) {
         const int number = count + static_cast<int>(keptNumber.size());
         keptNumber[identity] = number;
-        changes.Coming.push_back(Prefix + ".Res" + std::to_string(number) + "%-1=" +
-                                 (identity.first == 0 ? Literal(identity.second) : identity.second));
+        changes.Coming.push_back(Prefix + ".Res" + std::to_string(number) +
+                                 "%-1=" + (identity.first == 0 ? Literal(identity.second) : identity.second));
     }
     const int entries = count + static_cast<int>(kept.size());
     std::map<std::string, int> movedTo;

@@ -25,9 +25,13 @@ using streamtest::SameBytes;
 using streamtest::TGadget;
 using streamtest::TTestForm;
 
-std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
+std::string Quoted(const std::string& Text)
+{
+    return "'" + Text + "'";
+}
 
-bool FileExists(const std::string& Name) {
+bool FileExists(const std::string& Name)
+{
     struct stat info {};
     return ::stat(Name.c_str(), &info) == 0;
 }
@@ -35,7 +39,8 @@ bool FileExists(const std::string& Name) {
 class FpcPeer : public ::testing::Test {
 protected:
     // Compiles the peer unless the build step of the test run already did.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         if (!FPC_FOUND || FileExists(FPC_PEER))
             return;
         const std::string command = Quoted(CMAKE_PROGRAM) + " -DFPC=" + Quoted(FPC_EXECUTABLE) +
@@ -45,7 +50,8 @@ protected:
             BuildFailure = "compiling the Free Pascal peer failed: " + command;
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!FPC_FOUND)
             GTEST_SKIP() << "Free Pascal (fpc) is not installed, so there is no peer to compare with; "
                             "make deps installs it";
@@ -54,7 +60,8 @@ protected:
     }
 
     // Runs the peer with Arguments; the peer's output file's bytes.
-    std::string RunPeer(const std::string& Mode, const std::string& Argument, const std::string& OutputName) {
+    std::string RunPeer(const std::string& Mode, const std::string& Argument, const std::string& OutputName)
+    {
         const std::string output = FTemp.File(OutputName);
         const std::string errors = FTemp.File("peer-errors.txt");
         const std::string command =
@@ -67,7 +74,8 @@ protected:
 
     std::string PeerWrite(const std::string& Scenario) { return RunPeer("write", Scenario, Scenario + ".bin"); }
 
-    std::string PeerConvert(const std::string& Mode, const std::string& Input) {
+    std::string PeerConvert(const std::string& Mode, const std::string& Input)
+    {
         const std::string inputName = FTemp.File("peer-input");
         streamtest::WriteBytes(inputName, Input);
         return RunPeer(Mode, inputName, "peer-output");
@@ -85,7 +93,8 @@ const struct {
     {"defaults", streamtest::DefaultsForm},
 };
 
-TEST_F(FpcPeer, OurWriterWritesTheBytesOfFpcsWriter) {
+TEST_F(FpcPeer, OurWriterWritesTheBytesOfFpcsWriter)
+{
     for (const auto& scenario : Scenarios) {
         SCOPED_TRACE(scenario.Name);
         const std::string ours = streamtest::WriteForm(scenario.Build().get(), rtl::TFormFormat::Binary);
@@ -93,7 +102,8 @@ TEST_F(FpcPeer, OurWriterWritesTheBytesOfFpcsWriter) {
     }
 }
 
-TEST_F(FpcPeer, FpcConvertsOurTextToOurBinary) {
+TEST_F(FpcPeer, FpcConvertsOurTextToOurBinary)
+{
     // Our text keeps bytes 128 to 255 inside the quotes; Free Pascal's
     // parser copies quoted bytes as they are, so the UTF-8 caption comes
     // back as the same byte string.
@@ -106,7 +116,8 @@ TEST_F(FpcPeer, FpcConvertsOurTextToOurBinary) {
     }
 }
 
-TEST_F(FpcPeer, OurConverterTurnsFpcsTextIntoFpcsBinary) {
+TEST_F(FpcPeer, OurConverterTurnsFpcsTextIntoFpcsBinary)
+{
     // Free Pascal's text writes bytes from 127 as #nnn codes, floats as
     // 1.50000000000000000000E+0000 and closing parentheses on lines of
     // their own; all of it reads back to the same binary.
@@ -118,7 +129,8 @@ TEST_F(FpcPeer, OurConverterTurnsFpcsTextIntoFpcsBinary) {
     }
 }
 
-TEST_F(FpcPeer, FpcsTextConvertsBackToItsBinaryThroughOurs) {
+TEST_F(FpcPeer, FpcsTextConvertsBackToItsBinaryThroughOurs)
+{
     // Our binary-to-text conversion of Free Pascal's binary, converted back
     // by Free Pascal, gives its binary again.
     for (const auto& scenario : Scenarios) {
@@ -128,7 +140,8 @@ TEST_F(FpcPeer, FpcsTextConvertsBackToItsBinaryThroughOurs) {
     }
 }
 
-TEST_F(FpcPeer, FormsFpcWritesAreReadWithTheRightValues) {
+TEST_F(FpcPeer, FormsFpcWritesAreReadWithTheRightValues)
+{
     rtl::TMemoryStream stream(PeerWrite("rich"));
     rtl::TReader reader(stream, "rich.bin");
     std::unique_ptr<rtl::TComponent> root(reader.ReadRootComponent());
@@ -149,7 +162,8 @@ TEST_F(FpcPeer, FormsFpcWritesAreReadWithTheRightValues) {
     EXPECT_FALSE(gadget1->Enabled);
     EXPECT_EQ(gadget1->Shape, streamtest::TShape::Triangle);
     EXPECT_EQ(gadget1->Colors, 0b101u);
-    EXPECT_EQ(gadget1->Caption, "Can't save\r\nGr\xC3\xBC\xC3\x9F" "e\tx");
+    EXPECT_EQ(gadget1->Caption, "Can't save\r\nGr\xC3\xBC\xC3\x9F"
+                                "e\tx");
     EXPECT_EQ(gadget1->Ratio, 1.5);
     EXPECT_EQ(gadget1->Lines()->Text(), "first\r\n\r\nIt's\r\n");
     ASSERT_EQ(gadget1->Items()->Count(), 2);

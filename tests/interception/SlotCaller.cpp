@@ -6,8 +6,14 @@ int ModuleMarker;
 
 extern "C" {
 
-int slot_caller_call(int Value) { return slot_target(Value); }
+int slot_caller_call(int Value)
+{
+    return slot_target(Value);
+}
 
-const void* slot_caller_module() { return &ModuleMarker; }
+const void* slot_caller_module()
+{
+    return &ModuleMarker;
+}
 
 } // extern "C"

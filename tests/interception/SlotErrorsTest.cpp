@@ -16,9 +16,15 @@ using SlotTest::AddressText;
 using SlotTest::SelfPath;
 
 // The module imports slot_target under both libraries' versions.
-__attribute__((noinline)) int CallBoth(int Value) { return slot_target(Value) + slot_other_target(Value); }
+__attribute__((noinline)) int CallBoth(int Value)
+{
+    return slot_target(Value) + slot_other_target(Value);
+}
 
-const void* ThisModule() { return SlotTest::AddressOf(&CallBoth); }
+const void* ThisModule()
+{
+    return SlotTest::AddressOf(&CallBoth);
+}
 
 void* ModuleData[2] = {nullptr, nullptr};
 

@@ -14,11 +14,20 @@
 
 namespace {
 
-int Replacement(int Value) { return Value + ReplacementOffset; }
+int Replacement(int Value)
+{
+    return Value + ReplacementOffset;
+}
 
-__attribute__((noinline)) int CallLazyTarget(int Value) { return slot_lazy_target(Value); }
+__attribute__((noinline)) int CallLazyTarget(int Value)
+{
+    return slot_lazy_target(Value);
+}
 
-const void* ThisModule() { return SlotTest::AddressOf(&CallLazyTarget); }
+const void* ThisModule()
+{
+    return SlotTest::AddressOf(&CallLazyTarget);
+}
 
 TEST(SlotLazyBinding, ReplacementSurvivesTheFirstCallAndTheResolvedFunction)
 {

@@ -21,7 +21,10 @@ TPluginState& State()
     return state;
 }
 
-int Replacement(int Value) { return Value + PluginReplacementOffset; }
+int Replacement(int Value)
+{
+    return Value + PluginReplacementOffset;
+}
 
 } // namespace
 
@@ -32,7 +35,10 @@ __attribute__((visibility("default"))) const char* slot_plugin_path()
     return State().Found.ModulePath.c_str();
 }
 
-__attribute__((visibility("default"))) int slot_plugin_call(int Value) { return slot_target(Value); }
+__attribute__((visibility("default"))) int slot_plugin_call(int Value)
+{
+    return slot_target(Value);
+}
 
 // Each returns "" on success, else the patcher's message.
 __attribute__((visibility("default"))) const char* slot_plugin_arm()

@@ -9,7 +9,10 @@
 
 namespace {
 
-__attribute__((noinline)) int CallTarget(int Value) { return slot_target(Value); }
+__attribute__((noinline)) int CallTarget(int Value)
+{
+    return slot_target(Value);
+}
 
 class TPlugin {
 public:

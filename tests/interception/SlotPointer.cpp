@@ -14,6 +14,9 @@ int slot_pointer_call(int Value)
     return function(Value);
 }
 
-const void* slot_pointer_module() { return &ModuleMarker; }
+const void* slot_pointer_module()
+{
+    return &ModuleMarker;
+}
 
 } // extern "C"

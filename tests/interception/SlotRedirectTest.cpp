@@ -26,13 +26,22 @@ constexpr bool HasCanonicalPltEntry = true;
 constexpr bool HasCanonicalPltEntry = false;
 #endif
 
-int Replacement(int Value) { return Value + ReplacementOffset; }
+int Replacement(int Value)
+{
+    return Value + ReplacementOffset;
+}
 
 // Every call sits in a function of its own: code built with -fno-plt may
 // keep a slot's value in a register for the rest of a function, so a slot
 // written in the middle of one need not be read again.
-__attribute__((noinline)) int CallTarget(int Value) { return slot_target(Value); }
-__attribute__((noinline)) int CallOther(int Value) { return slot_other_target(Value); }
+__attribute__((noinline)) int CallTarget(int Value)
+{
+    return slot_target(Value);
+}
+__attribute__((noinline)) int CallOther(int Value)
+{
+    return slot_other_target(Value);
+}
 #ifdef SLOT_TAKES_ADDRESS
 __attribute__((noinline)) int CallTargetThroughPointer(int Value)
 {
@@ -41,7 +50,10 @@ __attribute__((noinline)) int CallTargetThroughPointer(int Value)
 }
 #endif
 
-const void* ThisModule() { return AddressOf(&CallTarget); }
+const void* ThisModule()
+{
+    return AddressOf(&CallTarget);
+}
 
 std::string LibraryPath(const void* Address)
 {

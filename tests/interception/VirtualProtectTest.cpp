@@ -49,9 +49,8 @@ TEST(VirtualProtect, SetsEachProtectionAndReportsThePreviousOne)
     };
     // Each row starts from the protection the row before set.
     const TCase cases[] = {
-        {rtl::PAGE_READWRITE, "rw-"},        {rtl::PAGE_READONLY, "r--"},
-        {rtl::PAGE_EXECUTE_READ, "r-x"},     {rtl::PAGE_EXECUTE_READWRITE, "rwx"},
-        {rtl::PAGE_EXECUTE, "--x"},          {rtl::PAGE_NOACCESS, "---"},
+        {rtl::PAGE_READWRITE, "rw-"},         {rtl::PAGE_READONLY, "r--"}, {rtl::PAGE_EXECUTE_READ, "r-x"},
+        {rtl::PAGE_EXECUTE_READWRITE, "rwx"}, {rtl::PAGE_EXECUTE, "--x"},  {rtl::PAGE_NOACCESS, "---"},
     };
     TPages pages(1);
     ASSERT_TRUE(pages.Mapped());

@@ -8,9 +8,12 @@
 std::string OtherLoadResString(unsigned Identifier)
 {
     switch (Identifier) {
-    case IDS_CANCEL: return LoadResString(&ResStr_IDS_CANCEL);
-    case IDS_SAVE: return LoadResString(&ResStr_IDS_SAVE);
-    default: return LoadResString(&ResStr_IDS_MODULE);
+    case IDS_CANCEL:
+        return LoadResString(&ResStr_IDS_CANCEL);
+    case IDS_SAVE:
+        return LoadResString(&ResStr_IDS_SAVE);
+    default:
+        return LoadResString(&ResStr_IDS_MODULE);
     }
 }
 

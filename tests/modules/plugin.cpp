@@ -65,9 +65,8 @@ __attribute__((visibility("default"))) int plugin_armed()
 
 // A translator of the plug-in owned by a component of another module, as
 // when the plug-in puts one on a form of the program's.
-extern "C" __attribute__((visibility("default"))) void plugin_add_owned_translator(rtl::TComponent* Owner,
-                                                                                  const char* Original,
-                                                                                  const char* Translation)
+extern "C" __attribute__((visibility("default"))) void
+plugin_add_owned_translator(rtl::TComponent* Owner, const char* Original, const char* Translation)
 {
     auto* translator = new Pml::TPhrasemill(Owner);
     translator->SetTranslation(Original, Translation);

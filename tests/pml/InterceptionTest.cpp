@@ -42,8 +42,7 @@ void* RunTimeLibrary()
 std::vector<void*> SlotValues(const char* symbol)
 {
     Pml::TImportSlots slots;
-    const std::string error =
-        Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, "PML_RTL_1.0", slots);
+    const std::string error = Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, "PML_RTL_1.0", slots);
     EXPECT_EQ(error, "");
     std::vector<void*> values;
     for (void** slot : slots.Slots)
@@ -111,8 +110,8 @@ TEST_F(InterceptionTest, NewestTranslatorWinsUnlessItDeclines)
     TPhrasemill& newer = NewTranslator({{"Cancel", "New"}, {"Save", ""}});
     (void)older;
     EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "New");
-    EXPECT_EQ(LoadA(IDS_SAVE), "Old save");     // empty translation declines
-    EXPECT_EQ(LoadA(IDS_CLOSE), "Old close");   // unknown original declines
+    EXPECT_EQ(LoadA(IDS_SAVE), "Old save");   // empty translation declines
+    EXPECT_EQ(LoadA(IDS_CLOSE), "Old close"); // unknown original declines
     newer.InternalTranslate(false);
     EXPECT_EQ(LoadResString(&ResStr_IDS_CANCEL), "Old");
 }

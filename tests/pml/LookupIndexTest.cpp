@@ -39,8 +39,11 @@ public:
     explicit TRandomTexts(unsigned Seed) : FRandom(Seed) {}
     std::string operator()()
     {
-        static const std::string stems[] = {"", "Cannot open the file ", "Cannot open the folder ",
-                                            "Are you sure you want to ", Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        static const std::string stems[] = {"",
+                                            "Cannot open the file ",
+                                            "Cannot open the folder ",
+                                            "Are you sure you want to ",
+                                            Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0}),
                                             Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})};
         static const std::string alphabet = Bytes({0, 'a', 'b', 0x7F, 0x80, 0xFF});
         std::string s = stems[Pick(std::size(stems))];
@@ -131,7 +134,8 @@ TEST(LookupIndexTest, FindsEveryOriginalOfAListOutOfOrder)
     index.Rebuild(list, translations);
     int slot = -1;
     EXPECT_FALSE(list.SortFind("Banana", slot)) << "the list is out of order enough to mislead the bisection";
-    const std::map<std::string, int> expected = {{"Zebra", 0}, {"Apple", 3}, {"Mango", 2}, {"Cherry", 4}, {"Banana", 5}};
+    const std::map<std::string, int> expected = {
+        {"Zebra", 0}, {"Apple", 3}, {"Mango", 2}, {"Cherry", 4}, {"Banana", 5}};
     for (const auto& [original, expectedSlot] : expected)
         EXPECT_EQ(IndexSlot(index, original), expectedSlot) << original;
     EXPECT_EQ(IndexSlot(index, "Kiwi"), std::nullopt);

@@ -103,10 +103,10 @@ TEST(SortListTest, ObjectModeMissGivesTheLastComparedItemsSlot)
         const char* Key;
         int Object;
     } cases[] = {
-        {"a", 100}, // below all: c, then b
+        {"a", 100},  // below all: c, then b
         {"bb", 101}, // c, b, then bc
         {"cc", 103}, // c, then d
-        {"z", 104}, // c, d, e
+        {"z", 104},  // c, d, e
     };
     TSortList list;
     Fill(list, {"b", "bc", "c", "d", "e"});

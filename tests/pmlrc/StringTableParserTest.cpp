@@ -111,7 +111,8 @@ END)",
      R"(7 "c"
 101 "a"
 102 "b")"},
-    {"memory options and statements before BEGIN", R"(STRINGTABLE DISCARDABLE PRELOAD MOVEABLE PURE LOADONCALL IMPURE FIXED
+    {"memory options and statements before BEGIN",
+     R"(STRINGTABLE DISCARDABLE PRELOAD MOVEABLE PURE LOADONCALL IMPURE FIXED
 LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US
 CHARACTERISTICS 0x1234 VERSION (2 + 1)
 BEGIN 1 "x" END)",
@@ -375,7 +376,8 @@ const TBadScript BadScripts[] = {
     // ---- identifiers ----
     {"identifier above the range", "STRINGTABLE\nBEGIN\n    70000 \"x\"\nEND",
      "main.rc:3: string identifier 70000 is out of range 0..65535"},
-    {"negative identifier", "STRINGTABLE BEGIN\n-1 \"x\" END", "main.rc:2: string identifier -1 is out of range 0..65535"},
+    {"negative identifier", "STRINGTABLE BEGIN\n-1 \"x\" END",
+     "main.rc:2: string identifier -1 is out of range 0..65535"},
     {"out of range through a macro, at its use", "#define IDS_BIG 0x10000\n\nSTRINGTABLE BEGIN\nIDS_BIG \"x\" END",
      "main.rc:4: string identifier 65536 is out of range 0..65535"},
     {"undefined name", "STRINGTABLE BEGIN\n  IDS_OK \"x\"\nEND", "main.rc:2: undefined string identifier IDS_OK"},
@@ -387,7 +389,8 @@ const TBadScript BadScripts[] = {
     {"division by zero", "STRINGTABLE BEGIN\n1 / (1 - 1) \"x\" END", "main.rc:2: division by zero"},
     {"unclosed parenthesis", "STRINGTABLE BEGIN\n(1 + 2 \"x\" END", "main.rc:2: missing ')'"},
     {"operator without operand", "STRINGTABLE BEGIN\n1 + \"x\" END", "main.rc:2: missing number or name after '+'"},
-    {"duplicate identifier", "#include \"ids.h\"\nSTRINGTABLE BEGIN\n101 \"a\"\nEND\nSTRINGTABLE BEGIN\nIDS_OK \"b\" END",
+    {"duplicate identifier",
+     "#include \"ids.h\"\nSTRINGTABLE BEGIN\n101 \"a\"\nEND\nSTRINGTABLE BEGIN\nIDS_OK \"b\" END",
      "main.rc:6: duplicate string identifier 101 (first at main.rc:3)"},
     {"one name for two strings",
      "STRINGTABLE BEGIN\n#define IDS_X 1\nIDS_X \"a\"\n#undef IDS_X\n#define IDS_X 2\nIDS_X \"b\"\nEND",
@@ -395,12 +398,15 @@ const TBadScript BadScripts[] = {
 
     // ---- statements ----
     {"missing BEGIN", "STRINGTABLE\n    101 \"x\"\nEND", "main.rc:2: expected BEGIN after STRINGTABLE, found '101'"},
-    {"missing BEGIN at the end", "STRINGTABLE LANGUAGE 9, 1", "main.rc:1: expected BEGIN after STRINGTABLE, found end of file"},
+    {"missing BEGIN at the end", "STRINGTABLE LANGUAGE 9, 1",
+     "main.rc:1: expected BEGIN after STRINGTABLE, found end of file"},
     {"LANGUAGE without its comma", "STRINGTABLE LANGUAGE 9 BEGIN END",
      "main.rc:1: expected ',' in LANGUAGE, found 'BEGIN'"},
     {"missing END", "\nSTRINGTABLE\nBEGIN\n    101 \"x\"\n", "main.rc:2: missing END of STRINGTABLE"},
-    {"missing string", "STRINGTABLE BEGIN\n101\n102 \"x\"\nEND", "main.rc:3: expected a string after the string identifier, found '102'"},
-    {"missing string before END", "STRINGTABLE BEGIN\n101,\nEND", "main.rc:3: expected a string after the string identifier, found 'END'"},
+    {"missing string", "STRINGTABLE BEGIN\n101\n102 \"x\"\nEND",
+     "main.rc:3: expected a string after the string identifier, found '102'"},
+    {"missing string before END", "STRINGTABLE BEGIN\n101,\nEND",
+     "main.rc:3: expected a string after the string identifier, found 'END'"},
     {"missing identifier", "STRINGTABLE BEGIN\n, \"x\"\nEND", "main.rc:2: expected a string identifier, found ','"},
     {"a table running into the next statement", "STRINGTABLE BEGIN\n1 \"x\"\nIDD_ABOUT DIALOG 0, 0, 10, 10\n",
      "main.rc:3: undefined string identifier IDD_ABOUT"},
@@ -409,8 +415,8 @@ const TBadScript BadScripts[] = {
      "main.rc:2: missing END of block"},
 
     // ---- lexer ----
-    {"unterminated string, and the quote on the next line opens another",
-     "STRINGTABLE BEGIN\n1 \"abc\n\"\nEND", "main.rc:2: unterminated string\nmain.rc:3: unterminated string"},
+    {"unterminated string, and the quote on the next line opens another", "STRINGTABLE BEGIN\n1 \"abc\n\"\nEND",
+     "main.rc:2: unterminated string\nmain.rc:3: unterminated string"},
     {"unterminated string at the end", "STRINGTABLE BEGIN\n1 \"abc", "main.rc:2: unterminated string"},
     {"unterminated string in a macro", "#define TEXT \"abc\n", "main.rc:1: unterminated string"},
     {"unterminated comment", "STRINGTABLE\n/* BEGIN\n1 \"x\" END\n", "main.rc:2: unterminated comment"},
@@ -422,7 +428,8 @@ const TBadScript BadScripts[] = {
      "main.rc:1: cannot open include file \"denied.h\": Permission denied"},
     {"include without a name", "#include missing.h", "main.rc:1: #include needs \"file\" or <file>"},
     {"include loop", "#include \"loop.h\"", "loop.h:1: #include nested too deeply"},
-    {"error inside an included file", "#include \"bad_table.h\"", "bad_table.h:3: undefined string identifier IDS_NOPE"},
+    {"error inside an included file", "#include \"bad_table.h\"",
+     "bad_table.h:3: undefined string identifier IDS_NOPE"},
     {"#if left open in an included file", "#include \"open_if.h\"", "open_if.h:1: unterminated #if"},
     {"#endif of another file's #if", "#if 1\n#include \"endif.h\"\n#endif", "endif.h:1: #endif without #if"},
     {"#ifdef left open", "\n#ifdef X\n", "main.rc:2: unterminated #ifdef"},
@@ -476,7 +483,9 @@ TEST(StringTableParserTest, ReportsEveryFaultInOneRun)
          "main.rc:4: #ifdef needs a macro name\n"
          "main.rc:7: #error stop"},
         {"every script of the run",
-         {{"a.rc", "STRINGTABLE BEGIN\n IDS_A \"a\" END"}, {"missing.rc", ""}, {"b.rc", "STRINGTABLE BEGIN\n IDS_B \"b\" END"}},
+         {{"a.rc", "STRINGTABLE BEGIN\n IDS_A \"a\" END"},
+          {"missing.rc", ""},
+          {"b.rc", "STRINGTABLE BEGIN\n IDS_B \"b\" END"}},
          "a.rc:2: undefined string identifier IDS_A\n"
          "b.rc:2: undefined string identifier IDS_B"},
         {"an #if left open in an included file, reported at the end of that file",
@@ -498,8 +507,8 @@ TEST(StringTableParserTest, ReportsEveryFaultInOneRun)
                 ADD_FAILURE() << "no error";
             } catch (const pmlrc::EScriptError& error) {
                 EXPECT_EQ(std::string(error.what()), "a.rc:2: undefined string identifier IDS_A\n"
-                                        "missing.rc: cannot open file: No such file or directory\n"
-                                        "b.rc:2: undefined string identifier IDS_B");
+                                                     "missing.rc: cannot open file: No such file or directory\n"
+                                                     "b.rc:2: undefined string identifier IDS_B");
             }
             continue;
         }
@@ -561,8 +570,8 @@ TEST(StringTableParserTest, ListsEveryFileReadOnce)
     files.Files["b.rc"] = "#include \"searched.h\"\n#include \"ids.h\"";
     std::vector<std::string> filesRead;
     pmlrc::ReadStringTables(OptionsFor({"a.rc", "b.rc"}), files, filesRead);
-    EXPECT_EQ(filesRead, (std::vector<std::string>{"a.rc", "ids.h", "sub/nested.h", "sub/sibling.h", "b.rc",
-                                                   "inc/searched.h"}));
+    EXPECT_EQ(filesRead,
+              (std::vector<std::string>{"a.rc", "ids.h", "sub/nested.h", "sub/sibling.h", "b.rc", "inc/searched.h"}));
 }
 
 } // namespace

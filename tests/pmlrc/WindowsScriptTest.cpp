@@ -49,8 +49,9 @@ std::string Compiled(const TProject& Project)
     }
 }
 
-const char* const GermanTable = "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\n"
-                                "STRINGTABLE\nBEGIN\n    IDS_OPEN \"\\326ffnen\"\n    IDS_CLOSE \"Schlie\\337en\"\nEND\n";
+const char* const GermanTable =
+    "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\n"
+    "STRINGTABLE\nBEGIN\n    IDS_OPEN \"\\326ffnen\"\n    IDS_CLOSE \"Schlie\\337en\"\nEND\n";
 
 TEST(WindowsScripts, CompileAsTheResourceCompilerTakesThem)
 {
@@ -65,12 +66,12 @@ TEST(WindowsScripts, CompileAsTheResourceCompilerTakesThem)
          "2 \"Open\"",
          {"sdk"}},
         {"the exact name wins over other cases",
-         {{"proj/resource.h", "#define IDS_OPEN 3\n"}, {"proj/RESOURCE.H", "#define IDS_OPEN 4\n"},
+         {{"proj/resource.h", "#define IDS_OPEN 3\n"},
+          {"proj/RESOURCE.H", "#define IDS_OPEN 4\n"},
           {"proj/app.rc", "#include \"resource.h\"\nSTRINGTABLE BEGIN IDS_OPEN \"Open\" END\n"}},
          "3 \"Open\""},
         {"several files that match without case, none exactly",
-         {{"proj/resource.h", ""}, {"proj/RESOURCE.H", ""},
-          {"proj/app.rc", "\n#include \"Resource.h\"\n"}},
+         {{"proj/resource.h", ""}, {"proj/RESOURCE.H", ""}, {"proj/app.rc", "\n#include \"Resource.h\"\n"}},
          "proj/app.rc:2: include file \"Resource.h\" matches several files without regard to case: "
          "proj/RESOURCE.H, proj/resource.h"},
         {"backslashes in an include name",
@@ -81,12 +82,13 @@ TEST(WindowsScripts, CompileAsTheResourceCompilerTakesThem)
          {{"proj/Res/app.RC2", "STRINGTABLE BEGIN 6 \"from rc2\" END\n"},
           {"proj/app.rc", "#include \"res\\App.rc2\"\n"}},
          "6 \"from rc2\""},
-        {"<file> beside the script", 
+        {"<file> beside the script",
          {{"proj/ids.h", "#define IDS_OPEN 7\n"},
           {"proj/app.rc", "#include <windows.h>\n#include <ids.h>\nSTRINGTABLE BEGIN IDS_OPEN \"Open\" END\n"}},
          "7 \"Open\""},
         {"<file> in an -I folder before the one beside the script",
-         {{"proj/ids.h", "#define IDS_OPEN 7\n"}, {"inc/ids.h", "#define IDS_OPEN 8\n"},
+         {{"proj/ids.h", "#define IDS_OPEN 7\n"},
+          {"inc/ids.h", "#define IDS_OPEN 8\n"},
           {"proj/app.rc", "#include <ids.h>\nSTRINGTABLE BEGIN IDS_OPEN \"Open\" END\n"}},
          "8 \"Open\"",
          {"inc"}},
@@ -143,18 +145,24 @@ TEST(WindowsScripts, AnotherLanguageBecomesADictionary)
                           "STRINGTABLE BEGIN IDS_OPEN \"Open\\tfile\" IDS_CLOSE \"Close\" 3 \"Only English\" END\n"
                           "#include \"de.rc2\"\n"}},
          1031,
-         "Close\tSchlie\xDF" "en\r\nOpen\\tfile\t\xD6" "ffnen\r\n"},
+         "Close\tSchlie\xDF"
+         "en\r\nOpen\\tfile\t\xD6"
+         "ffnen\r\n"},
         {"Swiss German is another locale than German",
          {{"proj/app.rc", "STRINGTABLE LANGUAGE LANG_GERMAN, SUBLANG_GERMAN BEGIN 1 \"Oeffnen\" END\n"
                           "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN_SWISS\nSTRINGTABLE BEGIN 1 \"\326ffnen\" END\n"}},
-         2055, "Oeffnen\t\xD6" "ffnen\r\n"},
+         2055,
+         "Oeffnen\t\xD6"
+         "ffnen\r\n"},
         {"a table in no stated language belongs to the default, stated later",
          {{"proj/app.rc", "STRINGTABLE BEGIN 1 \"Open\" END\n"
                           "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\nSTRINGTABLE BEGIN 2 \"Close\" END\n"
                           "LANGUAGE LANG_FRENCH, SUBLANG_FRENCH\nSTRINGTABLE BEGIN 1 \"Ouvrir\" 2 \"Fermer\" END\n"}},
-         1036, "Close\tFermer\r\nOpen\tOuvrir\r\n"},
+         1036,
+         "Close\tFermer\r\nOpen\tOuvrir\r\n"},
         {"a locale no table has",
-         {{"proj/app.rc", "STRINGTABLE BEGIN 1 \"Open\" END\n"}}, 1031,
+         {{"proj/app.rc", "STRINGTABLE BEGIN 1 \"Open\" END\n"}},
+         1031,
          "proj/app.rc: no STRINGTABLE in another language than the default with locale 1031"},
     };
     for (const auto& row : rows) {

@@ -11,19 +11,24 @@
 // glibc's newlocale loses the search path it builds from LOCPATH (a few
 // bytes per call); the test below sets LOCPATH, so the leak checker would
 // blame that on the test program.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
 
 namespace {
 
 // Sets an environment variable for one scope and restores it after.
 class TScopedEnv {
 public:
-    TScopedEnv(const char* Name, const std::string& Value) : FName(Name) {
+    TScopedEnv(const char* Name, const std::string& Value) : FName(Name)
+    {
         if (const char* old = std::getenv(Name))
             FOld = old;
         ::setenv(Name, Value.c_str(), 1);
     }
-    ~TScopedEnv() {
+    ~TScopedEnv()
+    {
         if (FOld)
             ::setenv(FName, FOld->c_str(), 1);
         else
@@ -37,7 +42,8 @@ private:
     std::optional<std::string> FOld;
 };
 
-TEST(CodePage, BuiltInLocales) {
+TEST(CodePage, BuiltInLocales)
+{
     const struct {
         std::string Locale;
         rtl::UINT Expected;
@@ -54,18 +60,29 @@ TEST(CodePage, BuiltInLocales) {
     }
 }
 
-TEST(CodePage, ComesFromTheCharacterSetOfTheLocale) {
+TEST(CodePage, ComesFromTheCharacterSetOfTheLocale)
+{
     // Machines rarely carry locales in these character sets, so the test
     // compiles its own from the POSIX locale into a directory of its own.
     const struct {
         std::string Charmap;
         rtl::UINT Expected;
     } cases[] = {
-        {"UTF-8", 65001},       {"ISO-8859-1", 28591},     {"ISO-8859-15", 28605}, {"CP1252", 1252},
-        {"CP1251", 1251},       {"KOI8-R", 20866},         {"ANSI_X3.4-1968", 20127}, {"ISO-8859-5", 28595},
-        {"EUC-JP", 20932},      {"ARMSCII-8", 20127},
+        {"UTF-8", 65001},
+        {"ISO-8859-1", 28591},
+        {"ISO-8859-15", 28605},
+        {"CP1252", 1252},
+        {"CP1251", 1251},
+        {"KOI8-R", 20866},
+        {"ANSI_X3.4-1968", 20127},
+        {"ISO-8859-5", 28595},
+        {"EUC-JP", 20932},
+        {"ARMSCII-8", 20127},
         // Hebrew and Arabic, whichever of their sets the locale uses.
-        {"ISO-8859-8", 1255},   {"CP1255", 1255},          {"ISO-8859-6", 1256},   {"CP1256", 1256},
+        {"ISO-8859-8", 1255},
+        {"CP1255", 1255},
+        {"ISO-8859-6", 1256},
+        {"CP1256", 1256},
     };
     pmltest::TTempDir dir;
     TScopedEnv path("LOCPATH", dir.Path().string());
@@ -73,7 +90,8 @@ TEST(CodePage, ComesFromTheCharacterSetOfTheLocale) {
     for (const auto& row : cases) {
         SCOPED_TRACE("character set " + row.Charmap);
         const std::string name = "test." + row.Charmap;
-        const std::string command = "localedef -c -i POSIX -f " + row.Charmap + " '" + dir.File(name) + "' >/dev/null 2>&1";
+        const std::string command =
+            "localedef -c -i POSIX -f " + row.Charmap + " '" + dir.File(name) + "' >/dev/null 2>&1";
         std::system(command.c_str());
         if (!std::filesystem::exists(dir.Path() / name / "LC_CTYPE"))
             continue;

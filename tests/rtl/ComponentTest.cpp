@@ -20,7 +20,8 @@ public:
     ~TLogged() override { Log.push_back(Name() + (HasState(rtl::csDestroying) ? " (destroying)" : "")); }
 };
 
-std::vector<std::string> Names(const rtl::TComponent& Owner) {
+std::vector<std::string> Names(const rtl::TComponent& Owner)
+{
     std::vector<std::string> names;
     for (int i = 0; i < Owner.ComponentCount(); ++i)
         names.push_back(Owner.Components(i)->Name());
@@ -32,7 +33,8 @@ protected:
     void SetUp() override { Log.clear(); }
 };
 
-TEST_F(Components, OwnerKeepsInsertionOrderAndFreesInReverse) {
+TEST_F(Components, OwnerKeepsInsertionOrderAndFreesInReverse)
+{
     auto* root = new TLogged(nullptr, "Root");
     auto* first = new TLogged(root, "First");
     new TLogged(first, "FirstChild");
@@ -42,11 +44,12 @@ TEST_F(Components, OwnerKeepsInsertionOrderAndFreesInReverse) {
     EXPECT_EQ(first->Owner(), root);
 
     delete root;
-    EXPECT_EQ(Log, (std::vector<std::string>{"Root", "Third (destroying)", "Second (destroying)",
-                                             "First (destroying)", "FirstChild (destroying)"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"Root", "Third (destroying)", "Second (destroying)", "First (destroying)",
+                                             "FirstChild (destroying)"}));
 }
 
-TEST_F(Components, FreedComponentLeavesItsOwner) {
+TEST_F(Components, FreedComponentLeavesItsOwner)
+{
     TLogged root(nullptr, "Root");
     auto* a = new TLogged(&root, "A");
     new TLogged(&root, "B");
@@ -59,7 +62,8 @@ TEST_F(Components, FreedComponentLeavesItsOwner) {
     EXPECT_EQ(Log, (std::vector<std::string>{"A", "C", "B (destroying)"}));
 }
 
-TEST_F(Components, InsertComponentMovesOwnership) {
+TEST_F(Components, InsertComponentMovesOwnership)
+{
     TLogged oldOwner(nullptr, "Old");
     TLogged newOwner(nullptr, "New");
     auto* moved = new TLogged(&oldOwner, "Moved");
@@ -76,7 +80,8 @@ TEST_F(Components, InsertComponentMovesOwnership) {
     EXPECT_EQ(Names(oldOwner), (std::vector<std::string>{"Stays", "Moved"}));
 }
 
-TEST_F(Components, ComponentsIndexErrors) {
+TEST_F(Components, ComponentsIndexErrors)
+{
     TLogged root(nullptr, "Root");
     new TLogged(&root, "Only");
     for (int index : {-1, 1, INT_MAX}) {
@@ -90,7 +95,8 @@ TEST_F(Components, ComponentsIndexErrors) {
     }
 }
 
-TEST_F(Components, DesigningSpreadsToOwnedComponents) {
+TEST_F(Components, DesigningSpreadsToOwnedComponents)
+{
     TLogged form(nullptr, "Form");
     auto* panel = new TLogged(&form, "Panel");
     auto* button = new TLogged(panel, "Button");
@@ -114,7 +120,8 @@ TEST_F(Components, DesigningSpreadsToOwnedComponents) {
     delete moved;
 }
 
-TEST_F(Components, LoadingStateAndLoaded) {
+TEST_F(Components, LoadingStateAndLoaded)
+{
     TLogged form(nullptr, "Form");
     auto* panel = new TLogged(&form, "Panel");
     auto* button = new TLogged(panel, "Button");
@@ -130,7 +137,8 @@ TEST_F(Components, LoadingStateAndLoaded) {
     EXPECT_EQ(form.ComponentState(), 0u);
 }
 
-TEST_F(Components, NamesMustBeIdentifiers) {
+TEST_F(Components, NamesMustBeIdentifiers)
+{
     const std::string valid[] = {"", "Button1", "_", "_x9", "a", "Z_z"};
     for (const auto& name : valid) {
         SCOPED_TRACE("name '" + name + "'");
@@ -154,7 +162,8 @@ TEST_F(Components, NamesMustBeIdentifiers) {
     }
 }
 
-TEST_F(Components, NamesAreUniqueAmongTheOwnersComponents) {
+TEST_F(Components, NamesAreUniqueAmongTheOwnersComponents)
+{
     TLogged form(nullptr, "Form");
     auto* button = new TLogged(&form, "Button1");
     auto* other = new TLogged(&form, "Other");
@@ -186,7 +195,8 @@ TEST_F(Components, NamesAreUniqueAmongTheOwnersComponents) {
     EXPECT_EQ(sameName->Owner(), &otherForm);
 }
 
-TEST_F(Components, FindComponentIgnoresCase) {
+TEST_F(Components, FindComponentIgnoresCase)
+{
     TLogged form(nullptr, "Form");
     auto* button = new TLogged(&form, "OkButton");
     new TLogged(&form, "");
@@ -202,7 +212,8 @@ TEST_F(Components, FindComponentIgnoresCase) {
     }
 }
 
-TEST(ApplicationObject, ExistsWithTheProgramsNameAndOwnsForms) {
+TEST(ApplicationObject, ExistsWithTheProgramsNameAndOwnsForms)
+{
     ASSERT_NE(rtl::Application, nullptr);
     char exe[4096];
     const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);

@@ -30,11 +30,14 @@ using TCloseEvent = rtl::TMethod<void(rtl::TObject* Sender, bool& Allow)>;
 enum TAlign { alNone, alTop, alBottom, alClient };
 enum TStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 
-const rtl::TTypeInfo& AlignType() {
-    static const rtl::TTypeInfo Type{rtl::TTypeKind::Enumeration, "TAlign", {"alNone", "alTop", "alBottom", "alClient"}};
+const rtl::TTypeInfo& AlignType()
+{
+    static const rtl::TTypeInfo Type{
+        rtl::TTypeKind::Enumeration, "TAlign", {"alNone", "alTop", "alBottom", "alClient"}};
     return Type;
 }
-const rtl::TTypeInfo& StyleType() {
+const rtl::TTypeInfo& StyleType()
+{
     static const rtl::TTypeInfo Type{rtl::TTypeKind::Set, "TFontStyles", {"fsBold", "fsItalic", "fsUnderline"}};
     return Type;
 }
@@ -45,7 +48,8 @@ class TGadget : public rtl::TComponent {
 public:
     using TComponent::TComponent;
     std::string ClassName() const override { return "TGadget"; }
-    static const rtl::TClassInfo& StaticClassInfo() {
+    static const rtl::TClassInfo& StaticClassInfo()
+    {
         static const rtl::TClassInfo Info =
             rtl::DescribeClass<TGadget, rtl::TComponent>("TGadget", [](rtl::TPublishedProperties<TGadget>& P) {
                 P.Integer("Count", &TGadget::Count, &TGadget::Count);
@@ -79,17 +83,22 @@ public:
     TCloseEvent OnClose;
     std::vector<std::string> Heard;
 
-    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override {
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override
+    {
         Heard.push_back((Operation == rtl::TOperation::opInsert ? "insert " : "remove ") + AComponent->Name());
         TComponent::Notification(AComponent, Operation);
     }
 };
 
-const rtl::TPropInfo& Prop(const char* Name) { return *TGadget::StaticClassInfo().FindProperty(Name); }
+const rtl::TPropInfo& Prop(const char* Name)
+{
+    return *TGadget::StaticClassInfo().FindProperty(Name);
+}
 
 // ---------------------------------------------------------------- notifications
 
-TEST(Notification, FreeingAReferencedSiblingClearsTheReference) {
+TEST(Notification, FreeingAReferencedSiblingClearsTheReference)
+{
     rtl::TComponent form(nullptr);
     form.SetName("Form1");
     auto* gadget = new TGadget(&form);
@@ -105,7 +114,8 @@ TEST(Notification, FreeingAReferencedSiblingClearsTheReference) {
     EXPECT_EQ(gadget->Heard.back(), "remove Buddy1");
 }
 
-TEST(Notification, FreeNotificationReachesAcrossOwnersAndEndsWithEitherSide) {
+TEST(Notification, FreeNotificationReachesAcrossOwnersAndEndsWithEitherSide)
+{
     rtl::TComponent form1(nullptr);
     auto form2 = std::make_unique<rtl::TComponent>(nullptr);
     auto* gadget = new TGadget(&form1);
@@ -128,7 +138,8 @@ TEST(Notification, FreeNotificationReachesAcrossOwnersAndEndsWithEitherSide) {
     form3.reset();
 }
 
-TEST(Notification, OwnerFreeingEverythingSendsNothingToItsDyingComponents) {
+TEST(Notification, OwnerFreeingEverythingSendsNothingToItsDyingComponents)
+{
     auto form = std::make_unique<rtl::TComponent>(nullptr);
     auto* a = new TGadget(form.get());
     auto* b = new TGadget(form.get());
@@ -139,7 +150,8 @@ TEST(Notification, OwnerFreeingEverythingSendsNothingToItsDyingComponents) {
 
 // ---------------------------------------------------------------- registry and methods
 
-TEST(ClassRegistry, EnumeratesRegisteredClassesInOrder) {
+TEST(ClassRegistry, EnumeratesRegisteredClassesInOrder)
+{
     const auto before = rtl::GetRegisteredClasses();
     {
         rtl::TClassRegistration registration(TGadget::StaticClassInfo());
@@ -150,7 +162,8 @@ TEST(ClassRegistry, EnumeratesRegisteredClassesInOrder) {
     EXPECT_EQ(rtl::GetRegisteredClasses(), before);
 }
 
-TEST(PublishedMethods, MatchingMethodsOfferOnlyThoseOfTheEventsSignature) {
+TEST(PublishedMethods, MatchingMethodsOfferOnlyThoseOfTheEventsSignature)
+{
     rtl::TComponent form(nullptr);
     form.PublishMethod<void(rtl::TObject*)>("FormChange", [](rtl::TObject*) {});
     form.PublishMethod<void(rtl::TObject*, bool&)>("FormClose", [](rtl::TObject*, bool&) {});
@@ -167,7 +180,8 @@ TEST(PublishedMethods, MatchingMethodsOfferOnlyThoseOfTheEventsSignature) {
 
 class PropertyText : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Form.SetName("Form1");
         Form.PublishMethod<void(rtl::TObject*)>("Form1Change", [this](rtl::TObject*) { ++Changes; });
         Form.PublishMethod<void(rtl::TObject*, bool&)>("Form1Close", [](rtl::TObject*, bool&) {});
@@ -184,7 +198,8 @@ protected:
     int Changes = 0;
 };
 
-TEST_F(PropertyText, TextGoesInAndComesBackForEveryKind) {
+TEST_F(PropertyText, TextGoesInAndComesBackForEveryKind)
+{
     struct TCase {
         const char* Property;
         const char* Typed;
@@ -225,14 +240,16 @@ TEST_F(PropertyText, TextGoesInAndComesBackForEveryKind) {
     EXPECT_EQ(rtl::GetPropAsText(*Gadget, Prop("Lines")), "(TStringList)");
 }
 
-TEST_F(PropertyText, BoundEventCallsTheFormsMethod) {
+TEST_F(PropertyText, BoundEventCallsTheFormsMethod)
+{
     rtl::SetPropAsText(*Gadget, Prop("OnChange"), "form1change", &Form);
     ASSERT_TRUE(Gadget->OnChange);
     Gadget->OnChange(Gadget);
     EXPECT_EQ(Changes, 1);
 }
 
-TEST_F(PropertyText, BadTextIsRefusedAndTheValueKept) {
+TEST_F(PropertyText, BadTextIsRefusedAndTheValueKept)
+{
     Gadget->Count = 5;
     Gadget->Big = 5;
     Gadget->Align = alTop;
@@ -249,18 +266,25 @@ TEST_F(PropertyText, BadTextIsRefusedAndTheValueKept) {
         {"Count", "abc", "'abc' is not a valid value for property Count: not an integer"},
         {"Count", "", "'' is not a valid value for property Count: not an integer"},
         {"Count", "12x", "'12x' is not a valid value for property Count: not an integer"},
-        {"Count", "2147483648", "'2147483648' is not a valid value for property Count: outside -2147483648 .. 2147483647"},
-        {"Count", "-2147483649", "'-2147483649' is not a valid value for property Count: outside -2147483648 .. 2147483647"},
-        {"Big", "99999999999999999999", "'99999999999999999999' is not a valid value for property Big: outside -9223372036854775808 .. 9223372036854775807"},
+        {"Count", "2147483648",
+         "'2147483648' is not a valid value for property Count: outside -2147483648 .. 2147483647"},
+        {"Count", "-2147483649",
+         "'-2147483649' is not a valid value for property Count: outside -2147483648 .. 2147483647"},
+        {"Big", "99999999999999999999",
+         "'99999999999999999999' is not a valid value for property Big: outside -9223372036854775808 .. "
+         "9223372036854775807"},
         {"Align", "alLeft", "'alLeft' is not a valid value for property Align: no value of that name in TAlign"},
         {"Active", "yes", "'yes' is not a valid value for property Active: no value of that name in Boolean"},
         {"Style", "fsBold", "'fsBold' is not a valid value for property Style: a set is written [a,b]"},
-        {"Style", "[fsBold,fsStrike]", "'[fsBold,fsStrike]' is not a valid value for property Style: no element fsStrike"},
+        {"Style", "[fsBold,fsStrike]",
+         "'[fsBold,fsStrike]' is not a valid value for property Style: no element fsStrike"},
         {"Style", "[fsBold,]", "'[fsBold,]' is not a valid value for property Style: an empty element"},
         {"Ratio", "1,5", "'1,5' is not a valid value for property Ratio: not a number"},
         {"Ratio", "inf", "'inf' is not a valid value for property Ratio: not a finite number"},
-        {"OnChange", "Form1Close", "'Form1Close' is not a valid value for property OnChange: the method does not fit TNotifyEvent"},
-        {"OnChange", "NoSuch", "'NoSuch' is not a valid value for property OnChange: the form has no method of that name"},
+        {"OnChange", "Form1Close",
+         "'Form1Close' is not a valid value for property OnChange: the method does not fit TNotifyEvent"},
+        {"OnChange", "NoSuch",
+         "'NoSuch' is not a valid value for property OnChange: the form has no method of that name"},
         {"OnChange", "a b", "'a b' is not a valid value for property OnChange: not a method name"},
         {"Buddy", "Nobody", "'Nobody' is not a valid value for property Buddy: no component of that name"},
         {"Buddy", "Form9.Other", "'Form9.Other' is not a valid value for property Buddy: no form Form9"},
@@ -279,7 +303,8 @@ TEST_F(PropertyText, BadTextIsRefusedAndTheValueKept) {
     EXPECT_THROW(rtl::SetPropAsText(*Gadget, Prop("Lines"), "x", &Form), rtl::EPropertyError);
 }
 
-TEST_F(PropertyText, ReferenceOfTheWrongClassIsRefused) {
+TEST_F(PropertyText, ReferenceOfTheWrongClassIsRefused)
+{
     // TGadget's Buddy takes any component; a property of class TGadget
     // would refuse Plain. Buddy accepts it.
     rtl::SetPropAsText(*Gadget, Prop("Buddy"), "Plain", &Form);
@@ -288,7 +313,8 @@ TEST_F(PropertyText, ReferenceOfTheWrongClassIsRefused) {
 
 // ---------------------------------------------------------------- starting programs
 
-TEST(CommandLine, SplitsByTheClassicQuotingRules) {
+TEST(CommandLine, SplitsByTheClassicQuotingRules)
+{
     struct TCase {
         const char* Line;
         std::vector<std::string> Arguments;
@@ -311,7 +337,8 @@ TEST(CommandLine, SplitsByTheClassicQuotingRules) {
     }
 }
 
-TEST(CommandLine, RunsTheProgramWithoutAShell) {
+TEST(CommandLine, RunsTheProgramWithoutAShell)
+{
     pmltest::TTempDir dir;
     const std::string line = "touch \"" + dir.File("a b") + "\" " + dir.File("$HOME;x") + " " + dir.File("*");
     pid_t pid = 0;
@@ -322,7 +349,8 @@ TEST(CommandLine, RunsTheProgramWithoutAShell) {
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a b", "$HOME;x", "*"}));
 }
 
-TEST(CommandLine, UnknownProgramIsAnErrorCodeNotACrash) {
+TEST(CommandLine, UnknownProgramIsAnErrorCodeNotACrash)
+{
     pid_t pid = 0;
     EXPECT_EQ(rtl::SpawnCommandLine("no-such-program-pml PML.HLP", pid), ENOENT);
     EXPECT_EQ(rtl::SpawnCommandLine("", pid), ENOENT);
@@ -332,7 +360,8 @@ TEST(CommandLine, UnknownProgramIsAnErrorCodeNotACrash) {
     EXPECT_GT(WinExec("true", rtl::SW_HIDE), 31u);
 }
 
-TEST(CommandLine, FindsBarePrograms) {
+TEST(CommandLine, FindsBarePrograms)
+{
     EXPECT_FALSE(rtl::FindProgram("true").empty());
     EXPECT_EQ(rtl::FindProgram("no-such-program-pml"), "");
     EXPECT_EQ(rtl::FindProgram("/bin/true"), "/bin/true");

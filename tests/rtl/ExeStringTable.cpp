@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::size_t LongLength = 5000;
 
-constexpr std::array<char, LongLength + 1> MakeLongText() {
+constexpr std::array<char, LongLength + 1> MakeLongText()
+{
     std::array<char, LongLength + 1> text{};
     for (std::size_t i = 0; i < LongLength; ++i)
         text[i] = static_cast<char>('a' + i % 26);
@@ -28,7 +29,10 @@ const rtl::TStringTableEntry Entries[] = {
 
 } // namespace
 
-std::string LongText() { return std::string(LongTextBytes.data(), LongLength); }
+std::string LongText()
+{
+    return std::string(LongTextBytes.data(), LongLength);
+}
 
 const rtl::TStringTable ExeTable{Entries, std::size(Entries)};
 rtl::TLibModule ExeModule{nullptr, rtl::ModuleHInstance(), nullptr, &ExeTable};

@@ -7,12 +7,14 @@
 
 namespace rtltest {
 
-inline std::string ReadBytes(const std::string& FileName) {
+inline std::string ReadBytes(const std::string& FileName)
+{
     std::ifstream in(FileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string& FileName, const std::string& Data) {
+inline void WriteBytes(const std::string& FileName, const std::string& Data)
+{
     std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
     out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
 }

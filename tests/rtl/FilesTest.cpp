@@ -23,14 +23,16 @@ std::string FailingStep;
 int FailingErrno = 0;
 std::vector<std::string> StepsSeen;
 
-int RecordingHook(const char* Step) {
+int RecordingHook(const char* Step)
+{
     StepsSeen.emplace_back(Step);
     return FailingStep == Step ? FailingErrno : 0;
 }
 
 class AtomicWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FailingStep.clear();
         FailingErrno = 0;
         StepsSeen.clear();
@@ -38,7 +40,8 @@ protected:
     }
     void TearDown() override { rtl::SetFileFaultHook(nullptr); }
 
-    mode_t ModeOf(const std::string& FileName) {
+    mode_t ModeOf(const std::string& FileName)
+    {
         struct stat info {};
         EXPECT_EQ(::stat(FileName.c_str(), &info), 0) << FileName;
         return info.st_mode & 07777;
@@ -47,14 +50,16 @@ protected:
     pmltest::TTempDir Dir;
 };
 
-std::string AllBytes() {
+std::string AllBytes()
+{
     std::string bytes;
     for (int i = 0; i < 256; ++i)
         bytes += static_cast<char>(i);
     return bytes;
 }
 
-TEST_F(AtomicWrite, ReplacesTheContentsThroughEveryStep) {
+TEST_F(AtomicWrite, ReplacesTheContentsThroughEveryStep)
+{
     const std::string target = Dir.File("data.bin");
     rtltest::WriteBytes(target, "old contents that are longer than the new ones");
     rtl::WriteFileAtomic(target, AllBytes());
@@ -64,7 +69,8 @@ TEST_F(AtomicWrite, ReplacesTheContentsThroughEveryStep) {
     EXPECT_EQ(Dir.Entries(), std::set<std::string>{"data.bin"});
 }
 
-TEST_F(AtomicWrite, FailureAtAnyStepLeavesTheOldFileWhole) {
+TEST_F(AtomicWrite, FailureAtAnyStepLeavesTheOldFileWhole)
+{
     const struct {
         std::string Step;
         int Errno;
@@ -93,7 +99,8 @@ TEST_F(AtomicWrite, FailureAtAnyStepLeavesTheOldFileWhole) {
     }
 }
 
-TEST_F(AtomicWrite, FileModes) {
+TEST_F(AtomicWrite, FileModes)
+{
     const std::string existing = Dir.File("existing.txt");
     rtltest::WriteBytes(existing, "old");
     ASSERT_EQ(::chmod(existing.c_str(), 0604), 0);
@@ -107,7 +114,8 @@ TEST_F(AtomicWrite, FileModes) {
     EXPECT_EQ(ModeOf(created), 0640u) << "a new file gets 0666 less the umask";
 }
 
-TEST_F(AtomicWrite, WritesThroughSymbolicLinks) {
+TEST_F(AtomicWrite, WritesThroughSymbolicLinks)
+{
     std::filesystem::create_directory(Dir.Path() / "real");
     const std::string target = Dir.File("real/target.txt");
     rtltest::WriteBytes(target, "old");
@@ -127,7 +135,8 @@ TEST_F(AtomicWrite, WritesThroughSymbolicLinks) {
     EXPECT_EQ(Dir.Entries("real"), (std::set<std::string>{"target.txt", "new.txt"}));
 }
 
-TEST_F(AtomicWrite, SymbolicLinkLoopFails) {
+TEST_F(AtomicWrite, SymbolicLinkLoopFails)
+{
     std::filesystem::create_symlink("b", Dir.Path() / "a");
     std::filesystem::create_symlink("a", Dir.Path() / "b");
     const std::string name = Dir.File("a");

@@ -22,7 +22,8 @@ using namespace std::string_literals;
 
 const rtl::HINSTANCE ExeInstance = rtl::ModuleHInstance();
 
-std::vector<const rtl::TLibModule*> RegisteredModules() {
+std::vector<const rtl::TLibModule*> RegisteredModules()
+{
     std::vector<const rtl::TLibModule*> modules;
     for (const rtl::TLibModule* module = rtl::LibModuleList; module != nullptr; module = module->Next)
         modules.push_back(module);
@@ -30,12 +31,14 @@ std::vector<const rtl::TLibModule*> RegisteredModules() {
 }
 
 // A handle that no module record has.
-rtl::HINSTANCE UnregisteredInstance() {
+rtl::HINSTANCE UnregisteredInstance()
+{
     static char unregistered;
     return reinterpret_cast<rtl::HINSTANCE>(&unregistered);
 }
 
-std::string RealPath(const std::string& Path) {
+std::string RealPath(const std::string& Path)
+{
     char resolved[PATH_MAX];
     return ::realpath(Path.c_str(), resolved) != nullptr ? std::string(resolved) : Path;
 }
@@ -44,7 +47,8 @@ std::string RealPath(const std::string& Path) {
 // record comes and goes with it.
 class Modules : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FHandle = ::dlopen(RTL_TEST_PLUGIN, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(FHandle, nullptr) << ::dlerror();
         auto instance = reinterpret_cast<TPluginInstanceFunc>(::dlsym(FHandle, RTL_TEST_PLUGIN_INSTANCE));
@@ -53,14 +57,13 @@ protected:
         ASSERT_NE(PluginResString, nullptr);
         PluginInstance = instance();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         rtl::SetResourceHInstance(ExeInstance, nullptr);
         if (FHandle != nullptr)
             ClosePlugin();
     }
-    void ClosePlugin() {
-        ASSERT_EQ(::dlclose(std::exchange(FHandle, nullptr)), 0) << ::dlerror();
-    }
+    void ClosePlugin() { ASSERT_EQ(::dlclose(std::exchange(FHandle, nullptr)), 0) << ::dlerror(); }
 
     rtl::HINSTANCE PluginInstance = nullptr;
     TPluginResStringFunc PluginResString = nullptr;
@@ -69,7 +72,8 @@ private:
     void* FHandle = nullptr;
 };
 
-TEST_F(Modules, EachModuleLoadsItsOwnStrings) {
+TEST_F(Modules, EachModuleLoadsItsOwnStrings)
+{
     const rtl::HINSTANCE unknown = UnregisteredInstance();
     const struct {
         std::string Case;
@@ -107,7 +111,8 @@ TEST_F(Modules, EachModuleLoadsItsOwnStrings) {
     }
 }
 
-TEST_F(Modules, LoadStringAWithoutRoomWritesNothing) {
+TEST_F(Modules, LoadStringAWithoutRoomWritesNothing)
+{
     const struct {
         std::string Case;
         bool NullBuffer;
@@ -121,7 +126,8 @@ TEST_F(Modules, LoadStringAWithoutRoomWritesNothing) {
     }
 }
 
-TEST_F(Modules, LoadStringAAllocatesNothing) {
+TEST_F(Modules, LoadStringAAllocatesNothing)
+{
     char buffer[64];
     const rtl::HINSTANCE unknown = UnregisteredInstance();
     const std::size_t before = rtltest::AllocationCount();
@@ -139,7 +145,8 @@ TEST_F(Modules, LoadStringAAllocatesNothing) {
     EXPECT_EQ(rtltest::AllocationCount(), after + 1) << "the counter counts";
 }
 
-TEST_F(Modules, ResourceModuleOfAModule) {
+TEST_F(Modules, ResourceModuleOfAModule)
+{
     const rtl::HINSTANCE unknown = UnregisteredInstance();
     EXPECT_EQ(rtl::FindResourceHInstance(ExeInstance), ExeInstance);
     EXPECT_EQ(rtl::FindResourceHInstance(PluginInstance), PluginInstance);
@@ -158,7 +165,8 @@ TEST_F(Modules, ResourceModuleOfAModule) {
     EXPECT_EQ(rtl::FindResourceHInstance(unknown), unknown);
 }
 
-TEST_F(Modules, LoadResStringByIdentifierAndByAddress) {
+TEST_F(Modules, LoadResStringByIdentifierAndByAddress)
+{
     static const char literal[] = "text at an address, \xe4\xf6";
     rtl::HINSTANCE exe = ExeInstance;
     const rtl::TResStringRec one{&exe, rtltest::ExeStringOne};
@@ -185,7 +193,8 @@ TEST_F(Modules, LoadResStringByIdentifierAndByAddress) {
     }
 }
 
-TEST_F(Modules, ModuleFileNames) {
+TEST_F(Modules, ModuleFileNames)
+{
     char buffer[PATH_MAX];
     const std::string exePath = RealPath("/proc/self/exe");
     const std::string pluginPath = RealPath(RTL_TEST_PLUGIN);
@@ -204,7 +213,8 @@ TEST_F(Modules, ModuleFileNames) {
         << "the stack belongs to no module";
 }
 
-TEST_F(Modules, ModuleFileNameCut) {
+TEST_F(Modules, ModuleFileNameCut)
+{
     char full[PATH_MAX];
     const rtl::DWORD length = GetModuleFileNameA(PluginInstance, full, sizeof full);
     ASSERT_GT(length, 5u);
@@ -225,7 +235,8 @@ TEST_F(Modules, ModuleFileNameCut) {
     EXPECT_EQ(untouched, '#');
 }
 
-TEST_F(Modules, ClosedLibraryLeavesTheList) {
+TEST_F(Modules, ClosedLibraryLeavesTheList)
+{
     std::vector<const rtl::TLibModule*> modules = RegisteredModules();
     ASSERT_GE(modules.size(), 2u);
     EXPECT_EQ(modules.front()->Instance, PluginInstance) << "the newest module first";
@@ -244,7 +255,8 @@ TEST_F(Modules, ClosedLibraryLeavesTheList) {
 }
 
 // Records of this test's own, under handles that belong to no module.
-TEST(ModuleRegistration, RegisterAndUnregister) {
+TEST(ModuleRegistration, RegisterAndUnregister)
+{
     static char handles[3];
     auto handle = [](int I) { return reinterpret_cast<rtl::HINSTANCE>(&handles[I]); };
     const std::vector<const rtl::TLibModule*> before = RegisteredModules();

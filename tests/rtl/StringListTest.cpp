@@ -20,10 +20,12 @@ class TVectorStrings : public rtl::TStrings {
 public:
     int Count() const override { return static_cast<int>(FItems.size()); }
     void Put(int Index, std::string_view S) override { FItems.at(static_cast<std::size_t>(Index)).first = S; }
-    void PutObject(int Index, rtl::TObject* AObject) override {
+    void PutObject(int Index, rtl::TObject* AObject) override
+    {
         FItems.at(static_cast<std::size_t>(Index)).second = AObject;
     }
-    void InsertObject(int Index, std::string_view S, rtl::TObject* AObject) override {
+    void InsertObject(int Index, std::string_view S, rtl::TObject* AObject) override
+    {
         FItems.insert(FItems.begin() + Index, {std::string(S), AObject});
         Changed();
     }
@@ -38,7 +40,8 @@ private:
     std::vector<std::pair<std::string, rtl::TObject*>> FItems;
 };
 
-std::vector<std::string> Lines(const rtl::TStrings& List) {
+std::vector<std::string> Lines(const rtl::TStrings& List)
+{
     std::vector<std::string> lines;
     for (int i = 0; i < List.Count(); ++i)
         lines.push_back(List.Strings(i));
@@ -62,7 +65,8 @@ const std::string BoundaryStrings[] = {
     std::string(300, 'x'),
 };
 
-TEST(StringList, RecordsHoldLengthBytesAndAZeroByte) {
+TEST(StringList, RecordsHoldLengthBytesAndAZeroByte)
+{
     rtl::TStringList list;
     for (const auto& s : BoundaryStrings)
         list.Add(s);
@@ -79,7 +83,8 @@ TEST(StringList, RecordsHoldLengthBytesAndAZeroByte) {
     }
 }
 
-TEST(StringList, IndexOfComparesAllBytes) {
+TEST(StringList, IndexOfComparesAllBytes)
+{
     rtl::TStringList list;
     for (const auto& s : BoundaryStrings)
         list.Add(s);
@@ -98,7 +103,8 @@ TEST(StringList, IndexOfComparesAllBytes) {
     EXPECT_EQ(list.IndexOf(std::string_view()), 0) << "a view without data is the empty string";
 }
 
-TEST(StringList, EditingKeepsStringsAndObjects) {
+TEST(StringList, EditingKeepsStringsAndObjects)
+{
     rtl::TStringList list;
     list.AddObject("one", rtl::IntToObject(1));
     list.AddObject("three, a heap string", rtl::IntToObject(3));
@@ -127,7 +133,8 @@ TEST(StringList, EditingKeepsStringsAndObjects) {
 
 // Inline texts live inside the items, so a view of one moves when the list
 // grows or shifts: every change must copy the text before it moves items.
-TEST(StringList, ChangesTakingTheirTextFromTheListItself) {
+TEST(StringList, ChangesTakingTheirTextFromTheListItself)
+{
     rtl::TStringList list;
     list.Add("inline");
     list.Add("a longer heap text");
@@ -146,7 +153,8 @@ TEST(StringList, ChangesTakingTheirTextFromTheListItself) {
 
 // Longer texts sit in blocks of the list's own. Adding items never moves
 // them, so a view of one stays valid while the list grows.
-TEST(StringList, AddingItemsMovesNoText) {
+TEST(StringList, AddingItemsMovesNoText)
+{
     rtl::TStringList list;
     list.Add("a text that lives in a block of the list");
     const std::string_view view = list.StringView(0);
@@ -160,7 +168,8 @@ TEST(StringList, AddingItemsMovesNoText) {
 // the inline boundary, checked against a plain vector after every step:
 // deletions and replacements leave gaps that are copied away again and
 // again on the way.
-TEST(StringList, EditsKeepTheTextsWhileGapsAreCopiedAway) {
+TEST(StringList, EditsKeepTheTextsWhileGapsAreCopiedAway)
+{
     std::mt19937 random(77);
     auto randomText = [&] {
         std::string s(std::uniform_int_distribution<std::size_t>(0, 70)(random), ' ');
@@ -200,7 +209,8 @@ TEST(StringList, EditsKeepTheTextsWhileGapsAreCopiedAway) {
 
 // Once gaps outweigh the texts in use (and are not tiny), the texts are
 // copied together in list order: each record right after the one before.
-TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder) {
+TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder)
+{
     rtl::TStringList list;
     for (int i = 0; i < 300; ++i)
         list.Insert(0, "text number " + std::to_string(1000 + i) + ", long enough for a block");
@@ -214,8 +224,8 @@ TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder) {
         if (i == 50)
             EXPECT_EQ(list.StringView(i), "short");
         else
-            EXPECT_EQ(list.StringView(i), "text number " + std::to_string(1299 - i + (i > 50 ? 1 : 0)) +
-                                              ", long enough for a block");
+            EXPECT_EQ(list.StringView(i),
+                      "text number " + std::to_string(1299 - i + (i > 50 ? 1 : 0)) + ", long enough for a block");
         const auto* record = reinterpret_cast<const char*>(&list.TextRecord(i));
         if (previous != nullptr) {
             EXPECT_EQ(record, previous + previousSize) << "item " << i;
@@ -229,7 +239,8 @@ TEST(StringList, CopyingGapsAwayLaysTextsOutInListOrder) {
 
 // A list that shares its texts with lock-free readers keeps every record it
 // ever handed out where it was, unchanged, until its owner retires them.
-TEST(StringList, SharedTextsStayPutUntilRetired) {
+TEST(StringList, SharedTextsStayPutUntilRetired)
+{
     rtl::TStringList list;
     list.ShareTexts();
     std::vector<const rtl::TCountedText*> records;
@@ -265,7 +276,8 @@ TEST(StringList, SharedTextsStayPutUntilRetired) {
     EXPECT_EQ(rtl::RetiredMemoryCount(), retiredBefore);
 }
 
-TEST(StringList, IndexErrorsNameTheIndex) {
+TEST(StringList, IndexErrorsNameTheIndex)
+{
     const struct {
         std::string Operation;
         int Index;
@@ -301,7 +313,8 @@ TEST(StringList, IndexErrorsNameTheIndex) {
     }
 }
 
-TEST(StringList, RejectsStringsOfFourGibibytes) {
+TEST(StringList, RejectsStringsOfFourGibibytes)
+{
     // Only the length is looked at before the refusal, so the view may
     // claim more bytes than exist.
     const char bytes[16] = {};
@@ -318,7 +331,8 @@ TEST(StringList, RejectsStringsOfFourGibibytes) {
     EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
 }
 
-TEST(StringList, OnChangeOncePerChangeOutsideUpdates) {
+TEST(StringList, OnChangeOncePerChangeOutsideUpdates)
+{
     const struct {
         std::string Operation;
         std::function<void(rtl::TStringList&)> Call;
@@ -330,40 +344,55 @@ TEST(StringList, OnChangeOncePerChangeOutsideUpdates) {
         {"PutObject", [](rtl::TStringList& l) { l.PutObject(0, nullptr); }, 1},
         {"Delete", [](rtl::TStringList& l) { l.Delete(1); }, 1},
         {"Clear", [](rtl::TStringList& l) { l.Clear(); }, 1},
-        {"Clear of an emptied list", [](rtl::TStringList& l) { l.Clear(); l.Clear(); }, 1},
+        {"Clear of an emptied list",
+         [](rtl::TStringList& l) {
+             l.Clear();
+             l.Clear();
+         },
+         1},
         {"SetText", [](rtl::TStringList& l) { l.SetText("a\nb\nc\n"); }, 1},
-        {"Assign", [](rtl::TStringList& l) {
+        {"Assign",
+         [](rtl::TStringList& l) {
              rtl::TStringList other;
              other.Add("p");
              other.Add("q");
              l.Assign(other);
-         }, 1},
-        {"three Adds in an update", [](rtl::TStringList& l) {
+         },
+         1},
+        {"three Adds in an update",
+         [](rtl::TStringList& l) {
              l.BeginUpdate();
              l.Add("x");
              l.Add("y");
              l.Add("z");
              l.EndUpdate();
-         }, 1},
-        {"nested updates", [](rtl::TStringList& l) {
+         },
+         1},
+        {"nested updates",
+         [](rtl::TStringList& l) {
              l.BeginUpdate();
              l.BeginUpdate();
              l.Add("x");
              l.EndUpdate();
              l.Add("y");
              l.EndUpdate();
-         }, 1},
+         },
+         1},
         // The outermost EndUpdate reports a change even when nothing changed.
-        {"empty update", [](rtl::TStringList& l) {
+        {"empty update",
+         [](rtl::TStringList& l) {
              l.BeginUpdate();
              l.EndUpdate();
-         }, 1},
+         },
+         1},
         {"EndUpdate without BeginUpdate", [](rtl::TStringList& l) { l.EndUpdate(); }, 0},
-        {"IndexOf and reads", [](rtl::TStringList& l) {
+        {"IndexOf and reads",
+         [](rtl::TStringList& l) {
              l.IndexOf("a");
              l.Strings(0);
              l.Text();
-         }, 0},
+         },
+         0},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Operation);
@@ -382,7 +411,8 @@ TEST(StringList, OnChangeOncePerChangeOutsideUpdates) {
     }
 }
 
-TEST(StringList, AssignCopiesStringsAndObjects) {
+TEST(StringList, AssignCopiesStringsAndObjects)
+{
     rtl::TStringList source;
     for (int i = 0; i < static_cast<int>(std::size(BoundaryStrings)); ++i)
         source.AddObject(BoundaryStrings[i], rtl::IntToObject(100 + i));
@@ -396,8 +426,9 @@ TEST(StringList, AssignCopiesStringsAndObjects) {
     rtl::TStringList fromVector;
     fromVector.Assign(vector);
 
-    for (const rtl::TStrings* copy : {static_cast<const rtl::TStrings*>(&list), static_cast<const rtl::TStrings*>(&vector),
-                                      static_cast<const rtl::TStrings*>(&fromVector)}) {
+    for (const rtl::TStrings* copy :
+         {static_cast<const rtl::TStrings*>(&list), static_cast<const rtl::TStrings*>(&vector),
+          static_cast<const rtl::TStrings*>(&fromVector)}) {
         SCOPED_TRACE(copy->ClassName() + (copy == &fromVector ? " from TVectorStrings" : ""));
         ASSERT_EQ(copy->Count(), source.Count());
         for (int i = 0; i < source.Count(); ++i) {
@@ -410,7 +441,8 @@ TEST(StringList, AssignCopiesStringsAndObjects) {
     EXPECT_EQ(vector.IndexOf("absent"), -1);
 }
 
-TEST(StringList, AssignToItselfKeepsTheItems) {
+TEST(StringList, AssignToItselfKeepsTheItems)
+{
     rtl::TStringList list;
     list.Add("one");
     list.Add("two, on the heap");
@@ -418,7 +450,8 @@ TEST(StringList, AssignToItselfKeepsTheItems) {
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two, on the heap"}));
 }
 
-TEST(StringList, AssignFromIncompatibleSources) {
+TEST(StringList, AssignFromIncompatibleSources)
+{
     rtl::TComponent component(nullptr);
     const struct {
         std::string Source;

@@ -18,14 +18,16 @@ using TLines = std::vector<std::string>;
 
 const std::string DataDir = RTL_TEST_DATA_DIR;
 
-TLines Lines(const rtl::TStrings& List) {
+TLines Lines(const rtl::TStrings& List)
+{
     TLines lines;
     for (int i = 0; i < List.Count(); ++i)
         lines.push_back(List.Strings(i));
     return lines;
 }
 
-std::string Printable(const std::string& S) {
+std::string Printable(const std::string& S)
+{
     std::string out;
     for (unsigned char c : S) {
         if (c == '\r')
@@ -40,7 +42,8 @@ std::string Printable(const std::string& S) {
     return out;
 }
 
-TEST(StringListText, SetTextSplitsAtEveryLineEnd) {
+TEST(StringListText, SetTextSplitsAtEveryLineEnd)
+{
     const struct {
         std::string Text;
         TLines Expected;
@@ -72,7 +75,8 @@ TEST(StringListText, SetTextSplitsAtEveryLineEnd) {
     }
 }
 
-TEST(StringListText, TextEndsEveryLineWithCrLf) {
+TEST(StringListText, TextEndsEveryLineWithCrLf)
+{
     const struct {
         TLines Lines;
         std::string Expected;
@@ -92,7 +96,8 @@ TEST(StringListText, TextEndsEveryLineWithCrLf) {
     }
 }
 
-TEST(StringListText, LoadAndSaveMatchTheGoldenFiles) {
+TEST(StringListText, LoadAndSaveMatchTheGoldenFiles)
+{
     rtl::TStringList list;
     list.LoadFromFile(DataDir + "/lines/input.txt");
     EXPECT_EQ(Lines(list), (TLines{"first", "second", "third", "fourth", "", "nul\0inside"s, "\xe4\xf6\xfc \x80\xff",
@@ -107,7 +112,8 @@ TEST(StringListText, LoadAndSaveMatchTheGoldenFiles) {
     EXPECT_EQ(Lines(reloaded), Lines(list));
 }
 
-TEST(StringListText, EmptyListAndEmptyFile) {
+TEST(StringListText, EmptyListAndEmptyFile)
+{
     pmltest::TTempDir dir;
     rtltest::WriteBytes(dir.File("empty.txt"), "old contents\r\n");
     rtl::TStringList list;
@@ -119,7 +125,8 @@ TEST(StringListText, EmptyListAndEmptyFile) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST(StringListText, LoadFromFileFailuresKeepTheList) {
+TEST(StringListText, LoadFromFileFailuresKeepTheList)
+{
     pmltest::TTempDir dir;
     const std::string missing = dir.File("missing.txt");
     rtl::TStringList list;
@@ -146,7 +153,8 @@ TEST(StringListText, LoadFromFileFailuresKeepTheList) {
     EXPECT_EQ(changes, 0);
 }
 
-TEST(StringListText, SaveToFileFailureNamesTheFile) {
+TEST(StringListText, SaveToFileFailureNamesTheFile)
+{
     pmltest::TTempDir dir;
     const std::string target = dir.File("no-such-dir/list.txt");
     rtl::TStringList list;

@@ -16,7 +16,8 @@ struct TIntCase {
     int Expected;
 };
 
-TEST(SysUtils, StrToIntAcceptsDecimalAndHex) {
+TEST(SysUtils, StrToIntAcceptsDecimalAndHex)
+{
     const TIntCase cases[] = {
         {"0", 0},
         {"7", 7},
@@ -40,7 +41,8 @@ TEST(SysUtils, StrToIntAcceptsDecimalAndHex) {
     }
 }
 
-TEST(SysUtils, StrToIntRejectsWithMessage) {
+TEST(SysUtils, StrToIntRejectsWithMessage)
+{
     const std::string cases[] = {
         "",
         " 1",
@@ -76,7 +78,8 @@ TEST(SysUtils, StrToIntRejectsWithMessage) {
     }
 }
 
-TEST(SysUtils, IntToStr) {
+TEST(SysUtils, IntToStr)
+{
     const struct {
         long long Value;
         std::string Expected;
@@ -93,7 +96,8 @@ TEST(SysUtils, IntToStr) {
     }
 }
 
-TEST(SysUtils, ExtractFilePathAndName) {
+TEST(SysUtils, ExtractFilePathAndName)
+{
     const struct {
         std::string FileName;
         std::string Path;
@@ -114,7 +118,8 @@ TEST(SysUtils, ExtractFilePathAndName) {
     }
 }
 
-TEST(SysUtils, FileExistsOnlyForRegularFiles) {
+TEST(SysUtils, FileExistsOnlyForRegularFiles)
+{
     pmltest::TTempDir dir;
     std::ofstream(dir.File("file")) << "x";
     std::filesystem::create_directory(dir.Path() / "subdir");
@@ -132,7 +137,8 @@ TEST(SysUtils, FileExistsOnlyForRegularFiles) {
     }
 }
 
-TEST(SysUtils, FileExistsTakesRelativeNamesFromCurrentDirectory) {
+TEST(SysUtils, FileExistsTakesRelativeNamesFromCurrentDirectory)
+{
     pmltest::TTempDir dir;
     std::ofstream(dir.File("relative.txt")) << "x";
     const auto previous = std::filesystem::current_path();
@@ -145,14 +151,19 @@ TEST(SysUtils, FileExistsTakesRelativeNamesFromCurrentDirectory) {
 // Names compare without case for ASCII letters only, whatever the C locale:
 // under a Turkish locale, tolower('I') is not 'i', and a Latin-1 locale
 // would fold bytes from 128 up.
-TEST(Ascii, FoldsAsciiLettersOnlyInAnyLocale) {
+TEST(Ascii, FoldsAsciiLettersOnlyInAnyLocale)
+{
     const struct {
         std::string A;
         std::string B;
         bool Same;
     } cases[] = {
-        {"Form1", "FORM1", true},    {"Edit", "edit", true},      {"I", "i", true},
-        {"\xC9t\xE9", "\xE9t\xE9", false}, {"Form1", "Form2", false}, {"Form", "Form1", false},
+        {"Form1", "FORM1", true},
+        {"Edit", "edit", true},
+        {"I", "i", true},
+        {"\xC9t\xE9", "\xE9t\xE9", false},
+        {"Form1", "Form2", false},
+        {"Form", "Form1", false},
         {"[", "{", false}, // 0x5B and 0x7B differ by the case bit, but are no letters
         {"", "", true},
     };
@@ -167,12 +178,13 @@ TEST(Ascii, FoldsAsciiLettersOnlyInAnyLocale) {
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-TEST(Ascii, HexDigitValues) {
+TEST(Ascii, HexDigitValues)
+{
     const struct {
         char C;
         int Value;
-    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-                 {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {'\xB9', -1}};
+    } cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},   {'g', -1},
+                 {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {'\xB9', -1}};
     for (const auto& row : cases)
         EXPECT_EQ(rtl::HexDigitValue(row.C), row.Value) << row.C;
     for (int v = 0; v < 16; ++v)

@@ -18,9 +18,13 @@ rtl::TResStringRec ResString{&Instance, 0};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) rtl::HINSTANCE PluginInstance() { return rtl::ModuleHInstance(); }
+extern "C" __attribute__((visibility("default"))) rtl::HINSTANCE PluginInstance()
+{
+    return rtl::ModuleHInstance();
+}
 
-extern "C" __attribute__((visibility("default"))) const rtl::TResStringRec* PluginResString(unsigned Identifier) {
+extern "C" __attribute__((visibility("default"))) const rtl::TResStringRec* PluginResString(unsigned Identifier)
+{
     ResString.Identifier = Identifier;
     return &ResString;
 }

@@ -13,5 +13,5 @@ using TPluginInstanceFunc = rtl::HINSTANCE (*)();
 using TPluginResStringFunc = const rtl::TResStringRec* (*)(unsigned Identifier);
 
 // The plug-in's strings.
-constexpr rtl::UINT PluginStringOne = 1;   // "plugin one"
-constexpr rtl::UINT PluginStringTwo = 2;   // "plugin two, beyond eight bytes"
+constexpr rtl::UINT PluginStringOne = 1; // "plugin one"
+constexpr rtl::UINT PluginStringTwo = 2; // "plugin two, beyond eight bytes"

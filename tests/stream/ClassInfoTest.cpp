@@ -13,14 +13,16 @@
 
 namespace {
 
-std::vector<std::string> PropertyNames(const rtl::TClassInfo& Info) {
+std::vector<std::string> PropertyNames(const rtl::TClassInfo& Info)
+{
     std::vector<std::string> names;
     for (const rtl::TPropInfo* property : Info.Properties())
         names.push_back(property->Name);
     return names;
 }
 
-TEST(ClassInfo, PropertiesListTheParentsFirstInDeclarationOrder) {
+TEST(ClassInfo, PropertiesListTheParentsFirstInDeclarationOrder)
+{
     EXPECT_EQ(PropertyNames(Pml::TPhrasemill::StaticClassInfo()),
               (std::vector<std::string>{"Name", "Tag", "About", "FileName", "Locale", "Translate", "Translations",
                                         "OnTranslate", "OnTranslated"}));
@@ -38,7 +40,8 @@ TEST(ClassInfo, PropertiesListTheParentsFirstInDeclarationOrder) {
     EXPECT_EQ(translator->ClassName(), "TPhrasemill");
 }
 
-TEST(ClassInfo, TheRegistryFindsClassesByNameTheLatestModuleFirst) {
+TEST(ClassInfo, TheRegistryFindsClassesByNameTheLatestModuleFirst)
+{
     EXPECT_EQ(rtl::GetClass("tphrasemill"), &Pml::TPhrasemill::StaticClassInfo());
     EXPECT_EQ(&rtl::FindClass("TForm"), &rtl::TForm::StaticClassInfo());
     try {

@@ -25,7 +25,8 @@ const std::string DataDir = std::string(STREAM_TEST_DATA_DIR) + "/fuzz";
 // prefix), so the reader finds such a class name after a prefix byte, $F0
 // without flags here, and the writer must put one before it. Without it the
 // child was lost, or the writer refused a form the reader had accepted.
-TEST(FuzzFindings, ClassNamesThatNeedAPrefixAreWrittenWithOne) {
+TEST(FuzzFindings, ClassNamesThatNeedAPrefixAreWrittenWithOne)
+{
     const struct {
         const char* File;
         std::string Written;
@@ -50,7 +51,8 @@ TEST(FuzzFindings, ClassNamesThatNeedAPrefixAreWrittenWithOne) {
 // Extendeds below the smallest normal one (the smallest and the largest
 // subnormal, and a negative one) are written as their shortest texts, which
 // must read back to the same ten bytes.
-TEST(FuzzFindings, SubnormalExtendedsConvertBothWays) {
+TEST(FuzzFindings, SubnormalExtendedsConvertBothWays)
+{
     const std::string binary = ReadBytes(DataDir + "/subnormal-extended.bin");
     const std::string text = ReadBytes(DataDir + "/subnormal-extended.txt");
     EXPECT_TRUE(SameBytes(text, streamtest::BinaryToText(binary)));
@@ -61,7 +63,8 @@ TEST(FuzzFindings, SubnormalExtendedsConvertBothWays) {
 // a collection. The setter refused the gadget once the references were
 // resolved, and its conversion error left the reader as it was, naming
 // no place in the form.
-TEST(FuzzFindings, AReferenceToAComponentOfAnotherClassIsAReadError) {
+TEST(FuzzFindings, AReferenceToAComponentOfAnotherClassIsAReadError)
+{
     rtl::TMemoryStream stream(ReadBytes(DataDir + "/reference-of-another-class.bin"));
     try {
         std::unique_ptr<rtl::TComponent> root(rtl::TReader(stream, "form.bin").ReadRootComponent());

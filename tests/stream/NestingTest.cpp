@@ -17,7 +17,8 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Repeat(const std::string& Text, int Count) {
+std::string Repeat(const std::string& Text, int Count)
+{
     std::string out;
     out.reserve(Text.size() * static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i)
@@ -27,29 +28,40 @@ std::string Repeat(const std::string& Text, int Count) {
 
 // Forms of Depth levels: components each inside the one before, or lists
 // inside one property's value.
-std::string TextComponents(int Depth) { return Repeat("object TX\n", Depth) + Repeat("end\n", Depth); }
-std::string TextLists(int Depth) {
+std::string TextComponents(int Depth)
+{
+    return Repeat("object TX\n", Depth) + Repeat("end\n", Depth);
+}
+std::string TextLists(int Depth)
+{
     return "object X: TX\n  P = " + Repeat("(", Depth) + "1" + Repeat(")", Depth) + "\nend\n";
 }
-std::string BinaryComponents(int Depth) { return "TPF0"s + Repeat("\x02TX\x00\x00"s, Depth) + Repeat("\x00"s, Depth); }
-std::string BinaryLists(int Depth) {
+std::string BinaryComponents(int Depth)
+{
+    return "TPF0"s + Repeat("\x02TX\x00\x00"s, Depth) + Repeat("\x00"s, Depth);
+}
+std::string BinaryLists(int Depth)
+{
     return "TPF0\x02TX\x00\x01P"s + Repeat("\x01"s, Depth) + "\x02\x01"s + Repeat("\x00"s, Depth) + "\x00\x00"s;
 }
 
-rtl::TFormObject Read(const std::string& Form, const std::string& SourceName) {
+rtl::TFormObject Read(const std::string& Form, const std::string& SourceName)
+{
     rtl::TMemoryStream stream(Form);
     return rtl::DetectFormFormat(Form) == rtl::TFormFormat::Binary ? rtl::ReadBinaryForm(stream, SourceName)
                                                                    : rtl::ReadTextForm(stream, SourceName);
 }
 
-int ComponentDepth(const rtl::TFormObject& Object) {
+int ComponentDepth(const rtl::TFormObject& Object)
+{
     int depth = 1;
     for (const rtl::TFormObject* node = &Object; !node->Children.empty(); node = &node->Children[0])
         ++depth;
     return depth;
 }
 
-int ListDepth(const rtl::TFormValue& Value) {
+int ListDepth(const rtl::TFormValue& Value)
+{
     int depth = 0;
     for (const rtl::TFormValue* value = &Value; value->Type == rtl::vaList; value = &value->Items[0])
         ++depth;
@@ -58,7 +70,8 @@ int ListDepth(const rtl::TFormValue& Value) {
 
 // A tree made in memory, Depth components deep, the innermost holding a
 // property whose value is lists ListDepth deep.
-rtl::TFormObject DeepTree(int Depth, int ListDepth = 0, const std::string& ClassName = "TX") {
+rtl::TFormObject DeepTree(int Depth, int ListDepth = 0, const std::string& ClassName = "TX")
+{
     rtl::TFormValue value = rtl::TFormValue::FromInteger(1);
     for (int i = 0; i < ListDepth; ++i) {
         rtl::TFormValue list = rtl::TFormValue::OfType(rtl::vaList);
@@ -80,7 +93,8 @@ rtl::TFormObject DeepTree(int Depth, int ListDepth = 0, const std::string& Class
     return node;
 }
 
-TEST(FormNesting, ReadersStopAtTheLimitWithThePlace) {
+TEST(FormNesting, ReadersStopAtTheLimitWithThePlace)
+{
     constexpr int Limit = rtl::MaxFormNesting;
     static_assert(Limit == 256, "the messages below name the limit");
     const struct {
@@ -133,7 +147,8 @@ TEST(FormNesting, ReadersStopAtTheLimitWithThePlace) {
     }
 }
 
-TEST(FormNesting, ConversionsRefuseWhatIsTooDeep) {
+TEST(FormNesting, ConversionsRefuseWhatIsTooDeep)
+{
     const struct {
         const char* What;
         std::string Form;
@@ -161,7 +176,8 @@ TEST(FormNesting, ConversionsRefuseWhatIsTooDeep) {
 
 // A tree built in memory can be deeper than any reader gives; the writers
 // refuse it instead of writing a form that no reader takes back.
-TEST(FormNesting, WritersRefuseTreesDeeperThanTheReadersTake) {
+TEST(FormNesting, WritersRefuseTreesDeeperThanTheReadersTake)
+{
     constexpr int Limit = rtl::MaxFormNesting;
     // The writers name a component by its path from the root.
     std::string path = "C1";
@@ -203,7 +219,8 @@ TEST(FormNesting, WritersRefuseTreesDeeperThanTheReadersTake) {
 
 // The reader of live components walks a tree made in memory as deep as it
 // is; it stops where the form readers stop.
-TEST(FormNesting, LiveComponentsReadUpToTheLimit) {
+TEST(FormNesting, LiveComponentsReadUpToTheLimit)
+{
     for (const int depth : {rtl::MaxFormNesting, rtl::MaxFormNesting + 1}) {
         SCOPED_TRACE(depth);
         rtl::TFormObject tree = DeepTree(depth, 0, "TGadget");
@@ -225,11 +242,13 @@ TEST(FormNesting, LiveComponentsReadUpToTheLimit) {
 // may nest (a frame in a frame in ...), or that gives itself as its child.
 class TNestingComponent : public rtl::TComponent {
 public:
-    TNestingComponent(int Depth, bool Cycle) : rtl::TComponent(nullptr), FDepth(Depth), FCycle(Cycle) {
+    TNestingComponent(int Depth, bool Cycle) : rtl::TComponent(nullptr), FDepth(Depth), FCycle(Cycle)
+    {
         SetName("N" + std::to_string(Depth));
     }
     std::string ClassName() const override { return "TNestingComponent"; }
-    void GetChildren(const rtl::TGetChildProc& Proc, rtl::TComponent* /*Root*/) override {
+    void GetChildren(const rtl::TGetChildProc& Proc, rtl::TComponent* /*Root*/) override
+    {
         if (FCycle) {
             Proc(this);
         } else if (FDepth > 1) {
@@ -243,7 +262,8 @@ private:
     bool FCycle;
 };
 
-TEST(FormNesting, TheWriterOfLiveComponentsStopsAtTheLimit) {
+TEST(FormNesting, TheWriterOfLiveComponentsStopsAtTheLimit)
+{
     const struct {
         const char* What;
         int Depth;

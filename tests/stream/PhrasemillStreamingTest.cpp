@@ -24,19 +24,22 @@ using streamtest::TTestForm;
 
 const std::string DataDir = STREAM_TEST_DATA_DIR;
 
-std::unique_ptr<rtl::TComponent> ReadText(const std::string& Text) {
+std::unique_ptr<rtl::TComponent> ReadText(const std::string& Text)
+{
     rtl::TMemoryStream stream(Text);
     return std::unique_ptr<rtl::TComponent>(rtl::TReader(stream, "form.txt").ReadRootComponent());
 }
 
-Pml::TPhrasemill* Translator(rtl::TComponent* Form) {
+Pml::TPhrasemill* Translator(rtl::TComponent* Form)
+{
     return dynamic_cast<Pml::TPhrasemill*>(Form->FindComponent("Phrasemill1"));
 }
 
 // (original, index into Translations) in table order.
 using TTable = std::vector<std::pair<std::string, int>>;
 
-TTable Table(const Pml::TPhrasemill& Translator) {
+TTable Table(const Pml::TPhrasemill& Translator)
+{
     TTable table;
     for (int i = 0; i < Translator.ResStrings()->Count(); ++i)
         table.emplace_back(Translator.ResStrings()->Strings(i),
@@ -44,7 +47,8 @@ TTable Table(const Pml::TPhrasemill& Translator) {
     return table;
 }
 
-TEST(PhrasemillStreaming, TheTableInTheFormIsTheClassicText) {
+TEST(PhrasemillStreaming, TheTableInTheFormIsTheClassicText)
+{
     // Originals Cancel and Can't save point at the translations 0 and 1.
     Pml::TPhrasemill translator(nullptr);
     translator.SetName("Phrasemill1");
@@ -68,7 +72,8 @@ TEST(PhrasemillStreaming, TheTableInTheFormIsTheClassicText) {
     EXPECT_EQ(readTranslator->TranslationOf("Can't save"), "Kann nicht speichern");
 }
 
-TEST(PhrasemillStreaming, PublishedPropertiesAreStoredAsTheClassDescribes) {
+TEST(PhrasemillStreaming, PublishedPropertiesAreStoredAsTheClassDescribes)
+{
     using TNames = std::vector<std::string>;
     const struct {
         const char* Change;
@@ -79,11 +84,17 @@ TEST(PhrasemillStreaming, PublishedPropertiesAreStoredAsTheClassDescribes) {
         {"nothing", [](Pml::TPhrasemill&) {}, {"Locale", "ResStrings"}},
         {"About", [](Pml::TPhrasemill& T) { T.SetAbout("(About...)"); }, {"Locale", "ResStrings"}},
         {"Translate False", [](Pml::TPhrasemill& T) { T.SetTranslate(false); }, {"Locale", "Translate", "ResStrings"}},
-        {"a translation", [](Pml::TPhrasemill& T) { T.SetTranslation("a", "b"); },
+        {"a translation",
+         [](Pml::TPhrasemill& T) { T.SetTranslation("a", "b"); },
          {"Locale", "Translations.Strings", "ResStrings"}},
-        {"events", [](Pml::TPhrasemill& T) { T.OnTranslate.Name = "A"; T.OnTranslated.Name = "B"; },
+        {"events",
+         [](Pml::TPhrasemill& T) {
+             T.OnTranslate.Name = "A";
+             T.OnTranslated.Name = "B";
+         },
          {"Locale", "OnTranslate", "OnTranslated", "ResStrings"}},
-        {"design position", [](Pml::TPhrasemill& T) { T.SetDesignInfo(0x00100008); },
+        {"design position",
+         [](Pml::TPhrasemill& T) { T.SetDesignInfo(0x00100008); },
          {"Locale", "Left", "Top", "ResStrings"}},
     };
     for (const auto& row : cases) {
@@ -102,7 +113,8 @@ TEST(PhrasemillStreaming, PublishedPropertiesAreStoredAsTheClassDescribes) {
 
 // Form1 holding Phrasemill1 (Locale 7) with FileName and the table Cancel
 // -> Abbrechen.
-std::unique_ptr<TTestForm> FormWithFile(const std::string& FileName, const std::string& Translation = "Abbrechen") {
+std::unique_ptr<TTestForm> FormWithFile(const std::string& FileName, const std::string& Translation = "Abbrechen")
+{
     auto form = std::make_unique<TTestForm>(nullptr);
     form->SetName("Form1");
     auto* translator = new Pml::TPhrasemill(form.get());
@@ -113,7 +125,8 @@ std::unique_ptr<TTestForm> FormWithFile(const std::string& FileName, const std::
     return form;
 }
 
-TEST(PhrasemillStreaming, WithAFileNameTheTableGoesToTheFileAndComesBackFromIt) {
+TEST(PhrasemillStreaming, WithAFileNameTheTableGoesToTheFileAndComesBackFromIt)
+{
     streamtest::TTempDir temp;
     const std::string fileName = temp.File("texts.txt");
     const std::string text = streamtest::WriteForm(FormWithFile(fileName).get(), rtl::TFormFormat::Text);
@@ -127,7 +140,8 @@ TEST(PhrasemillStreaming, WithAFileNameTheTableGoesToTheFileAndComesBackFromIt) 
 // The form keeps Translations beside the file; reading it back must not
 // leave the form's items in front of the file's with nothing pointing at
 // them, or every save and read adds another set.
-TEST(PhrasemillStreaming, SaveAndReadAgainWithAFileNameKeepsOneTranslationPerOriginal) {
+TEST(PhrasemillStreaming, SaveAndReadAgainWithAFileNameKeepsOneTranslationPerOriginal)
+{
     streamtest::TTempDir temp;
     const std::string fileName = temp.File("texts.txt");
     std::string text = streamtest::WriteForm(FormWithFile(fileName).get(), rtl::TFormFormat::Text);
@@ -147,7 +161,8 @@ TEST(PhrasemillStreaming, SaveAndReadAgainWithAFileNameKeepsOneTranslationPerOri
 }
 
 // Without the file the form's Translations stay as they were.
-TEST(PhrasemillStreaming, WithoutTheFileTheFormsTranslationsStay) {
+TEST(PhrasemillStreaming, WithoutTheFileTheFormsTranslationsStay)
+{
     streamtest::TTempDir temp;
     const std::string fileName = temp.File("texts.txt");
     const std::string text = streamtest::WriteForm(FormWithFile(fileName).get(), rtl::TFormFormat::Text);
@@ -160,7 +175,8 @@ TEST(PhrasemillStreaming, WithoutTheFileTheFormsTranslationsStay) {
 // Changes the current directory for its lifetime.
 class TCurrentDirectory {
 public:
-    explicit TCurrentDirectory(const std::string& Directory) : FSaved(std::filesystem::current_path()) {
+    explicit TCurrentDirectory(const std::string& Directory) : FSaved(std::filesystem::current_path())
+    {
         std::filesystem::current_path(Directory);
     }
     ~TCurrentDirectory() { std::filesystem::current_path(FSaved); }
@@ -171,7 +187,8 @@ private:
     std::filesystem::path FSaved;
 };
 
-TEST(PhrasemillStreaming, AFileNameWithoutDirectoryIsWrittenBesideTheProgramAndReadHereFirst) {
+TEST(PhrasemillStreaming, AFileNameWithoutDirectoryIsWrittenBesideTheProgramAndReadHereFirst)
+{
     const std::string name = "stream_test_" + std::to_string(::getpid()) + ".txt";
     const std::string besideProgram = Pml::TPhrasemill(nullptr).GetAppDir() + name;
     struct TRemove {
@@ -179,7 +196,8 @@ TEST(PhrasemillStreaming, AFileNameWithoutDirectoryIsWrittenBesideTheProgramAndR
         ~TRemove() { std::filesystem::remove(Name); }
     } removeLater{besideProgram};
 
-    const std::string text = streamtest::WriteForm(FormWithFile(name, "beside the program").get(), rtl::TFormFormat::Text);
+    const std::string text =
+        streamtest::WriteForm(FormWithFile(name, "beside the program").get(), rtl::TFormFormat::Text);
     ASSERT_TRUE(rtl::FileExists(besideProgram));
 
     streamtest::TTempDir temp;
@@ -193,7 +211,8 @@ TEST(PhrasemillStreaming, AFileNameWithoutDirectoryIsWrittenBesideTheProgramAndR
 // Form1 holding Phrasemill1 with Translations t0 .. t(Count - 1) and the
 // ResStrings list Pairs, each pair on two lines (lines 7 and 8 for the
 // first).
-std::string TranslatorForm(int TranslationCount, const TTable& Pairs) {
+std::string TranslatorForm(int TranslationCount, const TTable& Pairs)
+{
     std::string text = "object Form1: TTestForm\n  object Phrasemill1: TPhrasemill\n    Locale = 7\n";
     text += "    Translations.Strings = (";
     for (int i = 0; i < TranslationCount; ++i)
@@ -204,13 +223,16 @@ std::string TranslatorForm(int TranslationCount, const TTable& Pairs) {
     return text + ")\n  end\nend\n";
 }
 
-TEST(PhrasemillStreaming, AnIndexOutsideTranslationsIsRejectedNamingTheTranslator) {
+TEST(PhrasemillStreaming, AnIndexOutsideTranslationsIsRejectedNamingTheTranslator)
+{
     const struct {
         int Translations;
         TTable Pairs;
         std::string Message;
     } cases[] = {
-        {3, {{"Cancel", 0}, {"Close", 7}}, "form.txt:12: Form1.Phrasemill1: ResStrings index 7 is outside Translations (3 items)"},
+        {3,
+         {{"Cancel", 0}, {"Close", 7}},
+         "form.txt:12: Form1.Phrasemill1: ResStrings index 7 is outside Translations (3 items)"},
         {1, {{"Cancel", 1}}, "form.txt:8: Form1.Phrasemill1: ResStrings index 1 is outside Translations (1 item)"},
         {2, {{"Cancel", -1}}, "form.txt:9: Form1.Phrasemill1: ResStrings index -1 is outside Translations (2 items)"},
         {0, {{"Cancel", 0}}, "form.txt:7: Form1.Phrasemill1: ResStrings index 0 is outside Translations (0 items)"},
@@ -230,16 +252,19 @@ TEST(PhrasemillStreaming, AnIndexOutsideTranslationsIsRejectedNamingTheTranslato
 // Translations assigned again after ResStrings (a hand-made form; the fuzz
 // target found one) may leave an original's index outside the final list:
 // the form is refused once it is read, and nothing of it stays alive.
-TEST(PhrasemillStreaming, TranslationsAssignedAfterResStringsAreCheckedOnceTheFormIsRead) {
+TEST(PhrasemillStreaming, TranslationsAssignedAfterResStringsAreCheckedOnceTheFormIsRead)
+{
     const struct {
         int Translations;
         int AssignedAfter;
         std::string Message; // empty: accepted
     } cases[] = {
-        {3, 1, "Form1.Phrasemill1: ResStrings index 2 is outside Translations (1 item) once the form is read: "
-               "Translations was assigned after ResStrings"},
-        {3, 0, "Form1.Phrasemill1: ResStrings index 0 is outside Translations (0 items) once the form is read: "
-               "Translations was assigned after ResStrings"},
+        {3, 1,
+         "Form1.Phrasemill1: ResStrings index 2 is outside Translations (1 item) once the form is read: "
+         "Translations was assigned after ResStrings"},
+        {3, 0,
+         "Form1.Phrasemill1: ResStrings index 0 is outside Translations (0 items) once the form is read: "
+         "Translations was assigned after ResStrings"},
         {3, 3, ""},
         {3, 4, ""},
     };
@@ -261,7 +286,8 @@ TEST(PhrasemillStreaming, TranslationsAssignedAfterResStringsAreCheckedOnceTheFo
     }
 }
 
-TEST(PhrasemillStreaming, OriginalsOutOfOrderOrRepeatedArePutInOrdinalOrder) {
+TEST(PhrasemillStreaming, OriginalsOutOfOrderOrRepeatedArePutInOrdinalOrder)
+{
     const struct {
         TTable Stream;
         TTable Expected;

@@ -24,7 +24,8 @@ using streamtest::TTestForm;
 const std::string DataDir = STREAM_TEST_DATA_DIR;
 
 std::unique_ptr<rtl::TComponent> ReadText(const std::string& Text, rtl::TComponent* Root = nullptr,
-                                          bool IgnoreUnknown = true) {
+                                          bool IgnoreUnknown = true)
+{
     rtl::TMemoryStream stream(Text);
     rtl::TReader reader(stream, "form.txt");
     reader.SetIgnoreUnknownProperties(IgnoreUnknown);
@@ -32,11 +33,13 @@ std::unique_ptr<rtl::TComponent> ReadText(const std::string& Text, rtl::TCompone
     return std::unique_ptr<rtl::TComponent>(Root == nullptr ? root : nullptr);
 }
 
-TGadget* Gadget(rtl::TComponent* Form, const std::string& Name) {
+TGadget* Gadget(rtl::TComponent* Form, const std::string& Name)
+{
     return dynamic_cast<TGadget*>(Form->FindComponent(Name));
 }
 
-TEST(ReaderWriter, ComponentsWriteTheGoldenFormsAndReadBackTheSame) {
+TEST(ReaderWriter, ComponentsWriteTheGoldenFormsAndReadBackTheSame)
+{
     const auto form = streamtest::RichForm();
     const std::string text = streamtest::ReadBytes(DataDir + "/rich/form.txt");
     const std::string binary = streamtest::ReadBytes(DataDir + "/rich/form.bin");
@@ -54,7 +57,8 @@ TEST(ReaderWriter, ComponentsWriteTheGoldenFormsAndReadBackTheSame) {
 
 // The properties TWriter stores for a gadget: those not at their default,
 // in declaration order, then the defined ones.
-std::vector<std::string> StoredProperties(TGadget& Gadget) {
+std::vector<std::string> StoredProperties(TGadget& Gadget)
+{
     rtl::TFormObject node;
     rtl::TWriter(node).WriteComponentProperties(&Gadget);
     std::vector<std::string> names;
@@ -63,7 +67,8 @@ std::vector<std::string> StoredProperties(TGadget& Gadget) {
     return names;
 }
 
-TEST(ReaderWriter, PropertiesAreStoredOnlyAwayFromTheirDefaults) {
+TEST(ReaderWriter, PropertiesAreStoredOnlyAwayFromTheirDefaults)
+{
     using TNames = std::vector<std::string>;
     const struct {
         const char* Change;
@@ -96,7 +101,8 @@ TEST(ReaderWriter, PropertiesAreStoredOnlyAwayFromTheirDefaults) {
     }
 }
 
-TEST(ReaderWriter, LoadedRunsForEveryComponentOnceTheWholeFormIsRead) {
+TEST(ReaderWriter, LoadedRunsForEveryComponentOnceTheWholeFormIsRead)
+{
     // Gadget2 sits inside Gadget1 in the text; both belong to the form.
     const std::string text = "object Form1: TTestForm\n"
                              "  object Gadget1: TGadget\n"
@@ -128,7 +134,8 @@ TEST(ReaderWriter, LoadedRunsForEveryComponentOnceTheWholeFormIsRead) {
 
 enum class TError { ClassNotFound, Read };
 
-TEST(ReaderWriter, BadFormsFailNamingThePlaceAndFreeWhatWasBuilt) {
+TEST(ReaderWriter, BadFormsFailNamingThePlaceAndFreeWhatWasBuilt)
+{
     const auto gadget = [](const std::string& Properties) {
         return "object Form1: TTestForm\n  object Gadget1: TGadget\n" + Properties + "  end\nend\n";
     };
@@ -181,7 +188,8 @@ TEST(ReaderWriter, BadFormsFailNamingThePlaceAndFreeWhatWasBuilt) {
     }
 }
 
-TEST(ReaderWriter, BinaryFormsNameTheByteOffset) {
+TEST(ReaderWriter, BinaryFormsNameTheByteOffset)
+{
     const std::string text = "object Form1: TTestForm\n  Tag = 'x'\nend\n";
     rtl::TMemoryStream stream(streamtest::TextToBinary(text));
     rtl::TReader reader(stream, "form.bin");
@@ -189,11 +197,13 @@ TEST(ReaderWriter, BinaryFormsNameTheByteOffset) {
         reader.ReadRootComponent();
         FAIL() << "no exception";
     } catch (const rtl::EReadError& error) {
-        EXPECT_EQ(error.Message(), "form.bin: offset 24: Error reading Form1.Tag: a 32-bit integer expected, vaString found");
+        EXPECT_EQ(error.Message(),
+                  "form.bin: offset 24: Error reading Form1.Tag: a 32-bit integer expected, vaString found");
     }
 }
 
-TEST(ReaderWriter, UnknownPropertiesAreSkippedUnlessAskedNotTo) {
+TEST(ReaderWriter, UnknownPropertiesAreSkippedUnlessAskedNotTo)
+{
     const std::string text = "object Form1: TTestForm\n"
                              "  object Gadget1: TGadget\n"
                              "    Font.Style = [fsBold]\n"
@@ -211,7 +221,8 @@ TEST(ReaderWriter, UnknownPropertiesAreSkippedUnlessAskedNotTo) {
     }
 }
 
-TEST(ReaderWriter, EventsBindByNameAndUnknownNamesPassThrough) {
+TEST(ReaderWriter, EventsBindByNameAndUnknownNamesPassThrough)
+{
     const std::string text = "object Form1: TTestForm\r\n"
                              "  object Gadget1: TGadget\r\n"
                              "    Big = 0\r\n"
@@ -235,7 +246,8 @@ TEST(ReaderWriter, EventsBindByNameAndUnknownNamesPassThrough) {
     EXPECT_EQ(streamtest::WriteForm(form.get(), rtl::TFormFormat::Text), text);
 }
 
-TEST(ReaderWriter, RootsForApplicationGetNamesNoOtherFormHas) {
+TEST(ReaderWriter, RootsForApplicationGetNamesNoOtherFormHas)
+{
     std::unique_ptr<rtl::TComponent> first(rtl::ReadComponentResFile(DataDir + "/rich/form.txt"));
     std::unique_ptr<rtl::TComponent> second(rtl::ReadComponentResFile(DataDir + "/rich/form.bin"));
     EXPECT_EQ(first->Name(), "Form1");
@@ -249,7 +261,8 @@ TEST(ReaderWriter, RootsForApplicationGetNamesNoOtherFormHas) {
     EXPECT_EQ(given.ComponentCount(), 3);
 }
 
-TEST(ReaderWriter, OneComponentOfAFormFileReadAndWrittenBack) {
+TEST(ReaderWriter, OneComponentOfAFormFileReadAndWrittenBack)
+{
     // What a tool does: read one node into a live component, change it,
     // write it back. The form's properties the class does not know stay.
     rtl::TFormFile file;
@@ -287,7 +300,8 @@ TEST(ReaderWriter, OneComponentOfAFormFileReadAndWrittenBack) {
 class TMisuse : public rtl::TComponent {
 public:
     TMisuse(std::string AMode) : rtl::TComponent(nullptr), Mode(std::move(AMode)) { SetName("Misuse1"); }
-    void DefineProperties(rtl::TFiler* Filer) override {
+    void DefineProperties(rtl::TFiler* Filer) override
+    {
         Filer->DefineProperty(
             "Bad",
             [this](rtl::TReader* Reader) {
@@ -307,7 +321,8 @@ public:
     std::string Mode;
 };
 
-TEST(ReaderWriter, DefinedPropertiesMustReadAndWriteExactlyOneValue) {
+TEST(ReaderWriter, DefinedPropertiesMustReadAndWriteExactlyOneValue)
+{
     const struct {
         const char* Mode;
         std::string Message;

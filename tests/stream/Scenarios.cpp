@@ -4,7 +4,8 @@
 
 namespace streamtest {
 
-std::unique_ptr<TTestForm> RichForm() {
+std::unique_ptr<TTestForm> RichForm()
+{
     auto form = std::make_unique<TTestForm>(nullptr);
     form->SetName("Form1");
     form->SetTag(5);
@@ -16,7 +17,8 @@ std::unique_ptr<TTestForm> RichForm() {
     gadget1->Enabled = false;
     gadget1->Shape = streamtest::TShape::Triangle;
     gadget1->Colors = 0b101;
-    gadget1->Caption = "Can't save\r\nGr\xC3\xBC\xC3\x9F" "e\tx";
+    gadget1->Caption = "Can't save\r\nGr\xC3\xBC\xC3\x9F"
+                       "e\tx";
     gadget1->Ratio = 1.5;
     gadget1->Lines()->Add("first");
     gadget1->Lines()->Add("");
@@ -47,7 +49,8 @@ std::unique_ptr<TTestForm> RichForm() {
     return form;
 }
 
-std::unique_ptr<TTestForm> DefaultsForm() {
+std::unique_ptr<TTestForm> DefaultsForm()
+{
     auto form = std::make_unique<TTestForm>(nullptr);
     form->SetName("Form1");
     (new TGadget(form.get()))->SetName("Gadget1");

@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(Streams, MemoryStreamReadsWritesAndSeeks) {
+TEST(Streams, MemoryStreamReadsWritesAndSeeks)
+{
     rtl::TMemoryStream stream;
     stream.WriteBuffer("abcdef");
     EXPECT_EQ(stream.Size(), 6u);
@@ -23,7 +24,8 @@ TEST(Streams, MemoryStreamReadsWritesAndSeeks) {
     EXPECT_EQ(stream.Read(buffer, 3), 0u);
 }
 
-TEST(Streams, ShortReadsAndBadSeeksThrowWithTheOffset) {
+TEST(Streams, ShortReadsAndBadSeeksThrowWithTheOffset)
+{
     rtl::TMemoryStream stream(std::string("abcde"));
     stream.SetPosition(3);
     char buffer[5];
@@ -41,7 +43,8 @@ TEST(Streams, ShortReadsAndBadSeeksThrowWithTheOffset) {
     }
 }
 
-TEST(Streams, FileStreamReadsAndRefusesToWrite) {
+TEST(Streams, FileStreamReadsAndRefusesToWrite)
+{
     streamtest::TTempDir temp;
     const std::string name = temp.File("data.bin");
     streamtest::WriteBytes(name, "0123456789");

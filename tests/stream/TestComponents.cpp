@@ -8,7 +8,8 @@ namespace streamtest {
 
 namespace {
 
-rtl::TTypeInfo MakeNames(rtl::TTypeKind Kind, std::string Name, std::vector<std::string> Names) {
+rtl::TTypeInfo MakeNames(rtl::TTypeKind Kind, std::string Name, std::vector<std::string> Names)
+{
     rtl::TTypeInfo type;
     type.Kind = Kind;
     type.Name = std::move(Name);
@@ -20,25 +21,32 @@ int TestForms = 0;
 
 } // namespace
 
-const rtl::TTypeInfo& ShapeType() {
+const rtl::TTypeInfo& ShapeType()
+{
     static const rtl::TTypeInfo Type =
         MakeNames(rtl::TTypeKind::Enumeration, "TShape", {"shCircle", "shSquare", "shTriangle"});
     return Type;
 }
 
-const rtl::TTypeInfo& ColorsType() {
+const rtl::TTypeInfo& ColorsType()
+{
     static const rtl::TTypeInfo Type = MakeNames(rtl::TTypeKind::Set, "TColors", {"clRed", "clGreen", "clBlue"});
     return Type;
 }
 
-std::vector<rtl::TComponent*>& LoadedLog() {
+std::vector<rtl::TComponent*>& LoadedLog()
+{
     static std::vector<rtl::TComponent*> Log;
     return Log;
 }
 
-int LiveTestForms() { return TestForms; }
+int LiveTestForms()
+{
+    return TestForms;
+}
 
-const rtl::TClassInfo& TGadgetItem::StaticClassInfo() {
+const rtl::TClassInfo& TGadgetItem::StaticClassInfo()
+{
     static const rtl::TClassInfo Info = rtl::DescribeClass<TGadgetItem, rtl::TCollectionItem>(
         "TGadgetItem", [](rtl::TPublishedProperties<TGadgetItem>& Properties) {
             Properties.String("Caption", &TGadgetItem::Caption, &TGadgetItem::Caption);
@@ -49,14 +57,18 @@ const rtl::TClassInfo& TGadgetItem::StaticClassInfo() {
 
 TGadget::TGadget(rtl::TComponent* AOwner)
     : rtl::TComponent(AOwner), FLines(new rtl::TStringList),
-      FItems(new rtl::TCollection([](rtl::TCollection* Collection) { return new TGadgetItem(Collection); })) {}
+      FItems(new rtl::TCollection([](rtl::TCollection* Collection) { return new TGadgetItem(Collection); }))
+{
+}
 
-TGadget::~TGadget() {
+TGadget::~TGadget()
+{
     delete FItems;
     delete FLines;
 }
 
-const rtl::TClassInfo& TGadget::StaticClassInfo() {
+const rtl::TClassInfo& TGadget::StaticClassInfo()
+{
     static const rtl::TClassInfo Info =
         rtl::DescribeClass<TGadget, rtl::TComponent>("TGadget", [](rtl::TPublishedProperties<TGadget>& Properties) {
             Properties.Integer("Count", &TGadget::Count, &TGadget::SetCount).SetDefault(0);
@@ -74,34 +86,39 @@ const rtl::TClassInfo& TGadget::StaticClassInfo() {
     return Info;
 }
 
-void TGadget::SetCount(int Value) {
+void TGadget::SetCount(int Value)
+{
     Count = Value;
     StateInSetCount = ComponentState();
     LoadedBeforeSetCount = static_cast<int>(LoadedLog().size());
 }
 
-TGadgetItem* TGadget::AddItem(const std::string& Caption, int Width) {
+TGadgetItem* TGadget::AddItem(const std::string& Caption, int Width)
+{
     auto* item = static_cast<TGadgetItem*>(FItems->Add());
     item->Caption = Caption;
     item->Width = Width;
     return item;
 }
 
-void TGadget::DefineProperties(rtl::TFiler* Filer) {
+void TGadget::DefineProperties(rtl::TFiler* Filer)
+{
     rtl::TComponent::DefineProperties(Filer);
     Filer->DefineBinaryProperty(
         "Data", [this](rtl::TStream* Stream) { Data = Stream->ReadRest(); },
         [this](rtl::TStream* Stream) { Stream->WriteBuffer(Data); }, !Data.empty());
 }
 
-void TGadget::Loaded() {
+void TGadget::Loaded()
+{
     StateInLoaded = ComponentState();
     LoadedOrder = static_cast<int>(LoadedLog().size());
     LoadedLog().push_back(this);
     rtl::TComponent::Loaded();
 }
 
-TTestForm::TTestForm(rtl::TComponent* AOwner) : rtl::TForm(AOwner) {
+TTestForm::TTestForm(rtl::TComponent* AOwner) : rtl::TForm(AOwner)
+{
     ++TestForms;
     PublishMethod<void(rtl::TObject*)>("FormChange", [this](rtl::TObject*) { ++ChangeCalls; });
     PublishMethod<void(rtl::TObject*, bool&)>("Form1Translate", [this](rtl::TObject*, bool& Skip) {
@@ -110,14 +127,19 @@ TTestForm::TTestForm(rtl::TComponent* AOwner) : rtl::TForm(AOwner) {
     });
 }
 
-TTestForm::~TTestForm() { --TestForms; }
+TTestForm::~TTestForm()
+{
+    --TestForms;
+}
 
-const rtl::TClassInfo& TTestForm::StaticClassInfo() {
+const rtl::TClassInfo& TTestForm::StaticClassInfo()
+{
     static const rtl::TClassInfo Info = rtl::DescribeClass<TTestForm, rtl::TForm>("TTestForm");
     return Info;
 }
 
-void TTestForm::Loaded() {
+void TTestForm::Loaded()
+{
     StateInLoaded = ComponentState();
     LoadedOrder = static_cast<int>(LoadedLog().size());
     LoadedLog().push_back(this);

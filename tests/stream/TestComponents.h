@@ -17,7 +17,7 @@
 namespace streamtest {
 
 enum class TShape { Circle, Square, Triangle };
-const rtl::TTypeInfo& ShapeType(); // shCircle, shSquare, shTriangle
+const rtl::TTypeInfo& ShapeType();  // shCircle, shSquare, shTriangle
 const rtl::TTypeInfo& ColorsType(); // clRed, clGreen, clBlue
 
 using TNotify = rtl::TMethod<void(rtl::TObject* Sender)>;

@@ -13,46 +13,56 @@ using namespace std::string_literals;
 using streamtest::Printable;
 using streamtest::SameBytes;
 
-rtl::TFormObject Read(const std::string& Text, const std::string& SourceName = {}) {
+rtl::TFormObject Read(const std::string& Text, const std::string& SourceName = {})
+{
     rtl::TMemoryStream stream(Text);
     return rtl::ReadTextForm(stream, SourceName);
 }
 
-std::string Write(const rtl::TFormObject& Form) {
+std::string Write(const rtl::TFormObject& Form)
+{
     rtl::TMemoryStream stream;
     rtl::WriteTextForm(stream, Form);
     return stream.DataString();
 }
 
 // The value the text form holds for property P of a one-property form.
-rtl::TFormValue ValueOf(const std::string& ValueText) {
+rtl::TFormValue ValueOf(const std::string& ValueText)
+{
     const rtl::TFormObject form = Read("object X: TX\n  P = " + ValueText + "\nend\n");
     if (form.Properties.size() != 1)
         throw std::runtime_error("not one property");
     return form.Properties[0].Value;
 }
 
-rtl::TFormValue Of(rtl::TValueType Type) { return rtl::TFormValue::OfType(Type); }
+rtl::TFormValue Of(rtl::TValueType Type)
+{
+    return rtl::TFormValue::OfType(Type);
+}
 
-rtl::TFormValue Int(rtl::TValueType Type, std::int64_t Value) {
+rtl::TFormValue Int(rtl::TValueType Type, std::int64_t Value)
+{
     rtl::TFormValue value = Of(Type);
     value.Int = Value;
     return value;
 }
 
-rtl::TFormValue Bytes(rtl::TValueType Type, const std::string& Payload) {
+rtl::TFormValue Bytes(rtl::TValueType Type, const std::string& Payload)
+{
     rtl::TFormValue value = Of(Type);
     value.Bytes = Payload;
     return value;
 }
 
-rtl::TFormValue Wide(const std::u16string& Units) {
+rtl::TFormValue Wide(const std::u16string& Units)
+{
     rtl::TFormValue value = Of(rtl::vaWString);
     value.Wide = Units;
     return value;
 }
 
-TEST(TextForm, ValuesReadAsTheyAreWritten) {
+TEST(TextForm, ValuesReadAsTheyAreWritten)
+{
     rtl::TFormValue list = Of(rtl::vaList);
     list.Items = {Int(rtl::vaInt8, 1), Bytes(rtl::vaString, "a"), Bytes(rtl::vaIdent, "Null"), Of(rtl::vaList)};
     rtl::TFormValue set = Of(rtl::vaSet);
@@ -88,7 +98,8 @@ TEST(TextForm, ValuesReadAsTheyAreWritten) {
         {"#13#10", Bytes(rtl::vaString, "\r\n")},
         {"'a'#9'b'#0", Bytes(rtl::vaString, "a\tb\0"s)},
         {"'x' +\n    'y' + #33", Bytes(rtl::vaString, "xy!")},
-        {"'Gr'#195#188'e'", Bytes(rtl::vaString, "Gr\xC3\xBC" "e")},
+        {"'Gr'#195#188'e'", Bytes(rtl::vaString, "Gr\xC3\xBC"
+                                                 "e")},
         {"'caf'#233", Bytes(rtl::vaString, "caf\xE9")},
         {"'\xE2\x82\xAC #'", Bytes(rtl::vaString, "\xE2\x82\xAC #")},
         {"'" + std::string(256, 'a') + "'", Bytes(rtl::vaLString, std::string(256, 'a'))},
@@ -120,7 +131,8 @@ TEST(TextForm, ValuesReadAsTheyAreWritten) {
     }
 }
 
-TEST(TextForm, HeadersAndKeywordNamedProperties) {
+TEST(TextForm, HeadersAndKeywordNamedProperties)
+{
     const rtl::TFormObject root = Read("object Form1: TForm1\n"
                                        "  End = 1\n"
                                        "  Object.Inline = 2\n"
@@ -146,7 +158,8 @@ TEST(TextForm, HeadersAndKeywordNamedProperties) {
     EXPECT_EQ(root.Children[1].Flags, rtl::ffInline);
 }
 
-TEST(TextForm, AnyLineEndReadsTheSameAndCountsLines) {
+TEST(TextForm, AnyLineEndReadsTheSameAndCountsLines)
+{
     const std::string lf = "object X: TX\n  A = 'one' +\n    'two'\n  B = (\n    1)\nend\n";
     std::string crlf, cr;
     for (char c : lf) {
@@ -163,7 +176,8 @@ TEST(TextForm, AnyLineEndReadsTheSameAndCountsLines) {
     }
 }
 
-TEST(TextForm, BadTextNamesTheLine) {
+TEST(TextForm, BadTextNamesTheLine)
+{
     const struct {
         std::string Text;
         std::string Message;
@@ -200,7 +214,8 @@ TEST(TextForm, BadTextNamesTheLine) {
 }
 
 // One string property P of a form at the root.
-std::string WrittenString(const std::string& Value) {
+std::string WrittenString(const std::string& Value)
+{
     rtl::TFormObject form;
     form.ClassName = "TX";
     form.Properties.push_back({"P", rtl::TFormValue::FromString(Value), {}});
@@ -210,7 +225,8 @@ std::string WrittenString(const std::string& Value) {
     return text.substr(head.size(), text.size() - head.size() - tail.size());
 }
 
-TEST(TextForm, LongStringsSplitEverySixtyFourCharacters) {
+TEST(TextForm, LongStringsSplitEverySixtyFourCharacters)
+{
     const std::string a64(64, 'a');
     const std::string b62(62, 'b');
     const std::string b63(63, 'b');
@@ -225,7 +241,9 @@ TEST(TextForm, LongStringsSplitEverySixtyFourCharacters) {
         {b62 + "\r\n", "'" + b62 + "'#13#10"},
         {b63 + "\r\n" + "c", "\r\n    '" + b63 + "'#13 +\r\n    #10'c'"},
         // A split never cuts a UTF-8 sequence: the e-acute moves to the next line.
-        {b63 + "\xC3\xA9" + "c", "\r\n    '" + b63 + "' +\r\n    '\xC3\xA9" "c'"},
+        {b63 + "\xC3\xA9" + "c", "\r\n    '" + b63 +
+                                     "' +\r\n    '\xC3\xA9"
+                                     "c'"},
         {b63 + "''", "\r\n    '" + b63 + "''' +\r\n    ''''"},
     };
     for (const auto& row : cases) {
@@ -236,7 +254,8 @@ TEST(TextForm, LongStringsSplitEverySixtyFourCharacters) {
     }
 }
 
-TEST(TextForm, WriterRefusesWhatTextCannotSay) {
+TEST(TextForm, WriterRefusesWhatTextCannotSay)
+{
     const auto form = [](rtl::TFormValue Value, const std::string& Name = "P") {
         rtl::TFormObject object;
         object.ClassName = "TX";

@@ -10,7 +10,8 @@ namespace {
 std::atomic<std::size_t> Allocations{0};
 std::atomic<std::size_t> FailingAllocation{0}; // the count at which to fail; 0 for none
 
-void* CountedAllocate(std::size_t Size) {
+void* CountedAllocate(std::size_t Size)
+{
     const std::size_t count = Allocations.fetch_add(1, std::memory_order_relaxed) + 1;
     std::size_t failing = count;
     if (FailingAllocation.compare_exchange_strong(failing, 0, std::memory_order_relaxed))
@@ -24,17 +25,41 @@ void* CountedAllocate(std::size_t Size) {
 
 namespace rtltest {
 
-std::size_t AllocationCount() { return Allocations.load(std::memory_order_relaxed); }
+std::size_t AllocationCount()
+{
+    return Allocations.load(std::memory_order_relaxed);
+}
 
-void FailAllocationAfter(std::size_t Count) { FailingAllocation = Allocations + Count + 1; }
+void FailAllocationAfter(std::size_t Count)
+{
+    FailingAllocation = Allocations + Count + 1;
+}
 
 } // namespace rtltest
 
 // The run time's own calls reach these too: the program's definitions take
 // the place of the C++ library's in every module.
-void* operator new(std::size_t Size) { return CountedAllocate(Size); }
-void* operator new[](std::size_t Size) { return CountedAllocate(Size); }
-void operator delete(void* Block) noexcept { std::free(Block); }
-void operator delete[](void* Block) noexcept { std::free(Block); }
-void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
+void* operator new(std::size_t Size)
+{
+    return CountedAllocate(Size);
+}
+void* operator new[](std::size_t Size)
+{
+    return CountedAllocate(Size);
+}
+void operator delete(void* Block) noexcept
+{
+    std::free(Block);
+}
+void operator delete[](void* Block) noexcept
+{
+    std::free(Block);
+}
+void operator delete(void* Block, std::size_t) noexcept
+{
+    std::free(Block);
+}
+void operator delete[](void* Block, std::size_t) noexcept
+{
+    std::free(Block);
+}

@@ -12,13 +12,15 @@ namespace pmltest {
 
 class TTempDir {
 public:
-    TTempDir() {
+    TTempDir()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "pml_test_XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed for " + pattern);
         FPath = pattern;
     }
-    ~TTempDir() {
+    ~TTempDir()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(FPath, ignored);
     }
@@ -29,7 +31,8 @@ public:
     std::string File(const std::string& Name) const { return (FPath / Name).string(); }
 
     // The names of the directory's entries (temporary files included).
-    std::set<std::string> Entries(const std::string& Subdirectory = {}) const {
+    std::set<std::string> Entries(const std::string& Subdirectory = {}) const
+    {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(FPath / Subdirectory))
             names.insert(entry.path().filename().string());

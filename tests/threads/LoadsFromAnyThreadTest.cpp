@@ -255,7 +255,9 @@ TEST(LoadsFromAnyThread, EditsOnOneThreadWhileOthersLoad)
     // freed once no load is under way.
     rtl::HINSTANCE module = rtl::ModuleHInstance();
     for (int id = 1; id <= StringCount; ++id) {
-        const std::string expected = id == 2 ? TranslationOf(2, 19500) : id % 2 == 1 ? TranslationOf(id, 0) : Original(id);
+        const std::string expected = id == 2       ? TranslationOf(2, 19500)
+                                     : id % 2 == 1 ? TranslationOf(id, 0)
+                                                   : Original(id);
         char buffer[64];
         const int len = LoadStringA(module, static_cast<rtl::UINT>(id), buffer, sizeof buffer);
         ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(len)), expected);

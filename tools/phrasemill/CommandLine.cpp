@@ -18,7 +18,11 @@ struct TCommandInfo {
 };
 
 const TCommandInfo Commands[] = {
-    {TCommand::Help, "help", {"COMMAND", nullptr}, 0, false,
+    {TCommand::Help,
+     "help",
+     {"COMMAND", nullptr},
+     0,
+     false,
      "Usage: phrasemill COMMAND ARGUMENTS...\n"
      "\n"
      "Reads and changes the translators (TPhrasemill components) kept in a form\n"
@@ -66,9 +70,14 @@ const TCommandInfo Commands[] = {
      "Exit status: 0 on success; 1 when the dictionary or properties file that\n"
      "'translate' or 'load' reads does not exist (nothing is written); 2 for a\n"
      "wrong command line, a form file that does not exist, input that cannot be\n"
-     "read or is not what it should be, or a file that cannot be written. Messages go to standard error and name the file and the line\n"
+     "read or is not what it should be, or a file that cannot be written. Messages go to standard error and name the "
+     "file and the line\n"
      "(text) or the offset (binary).\n"},
-    {TCommand::List, "list", {"FORM", nullptr}, 1, false,
+    {TCommand::List,
+     "list",
+     {"FORM", nullptr},
+     1,
+     false,
      "Usage: phrasemill list FORM\n"
      "\n"
      "Prints one line per translator of FORM, in the order of the form, with six\n"
@@ -82,7 +91,11 @@ const TCommandInfo Commands[] = {
      "the table and TRANSLATED how many of them have a non-empty translation.\n"
      "The table is the one the application sees: with FileName set, the lines of\n"
      "the properties file count too (see 'phrasemill help').\n"},
-    {TCommand::Show, "show", {"FORM", nullptr}, 1, true,
+    {TCommand::Show,
+     "show",
+     {"FORM", nullptr},
+     1,
+     true,
      "Usage: phrasemill show FORM [--component NAME]\n"
      "\n"
      "Prints the translator's table, one line per original in table order (byte\n"
@@ -91,13 +104,21 @@ const TCommandInfo Commands[] = {
      "Nothing else goes to standard output. The table is the one the application\n"
      "sees: with FileName set, the properties file's lines are merged in (see\n"
      "'phrasemill help').\n"},
-    {TCommand::Export, "export", {"FORM", "DICT"}, 2, true,
+    {TCommand::Export,
+     "export",
+     {"FORM", "DICT"},
+     2,
+     true,
      "Usage: phrasemill export FORM DICT [--component NAME]\n"
      "\n"
      "Merges the translator's table into the dictionary DICT (TranslateTo): the\n"
      "line of each original is replaced, or added in order; other lines stay.\n"
      "DICT is created when missing and replaced atomically. FORM is not written.\n"},
-    {TCommand::Translate, "translate", {"FORM", "DICT"}, 2, true,
+    {TCommand::Translate,
+     "translate",
+     {"FORM", "DICT"},
+     2,
+     true,
      "Usage: phrasemill translate FORM DICT [--component NAME]\n"
      "\n"
      "Gives each original of the translator's table the translation that the\n"
@@ -107,7 +128,11 @@ const TCommandInfo Commands[] = {
      "\n"
      "For a translator whose FileName is set, the table is saved into that\n"
      "properties file instead and FORM is not written.\n"},
-    {TCommand::Save, "save", {"FORM", "PROPS"}, 2, true,
+    {TCommand::Save,
+     "save",
+     {"FORM", "PROPS"},
+     2,
+     true,
      "Usage: phrasemill save FORM PROPS [--component NAME]\n"
      "\n"
      "Saves the translator's table into the properties file PROPS (SaveTo), under\n"
@@ -115,7 +140,11 @@ const TCommandInfo Commands[] = {
      "the translator's locale are replaced; translations of other locales and\n"
      "lines of other owners are kept. PROPS is created when missing and replaced\n"
      "atomically. FORM is not written.\n"},
-    {TCommand::Load, "load", {"FORM", "PROPS"}, 2, true,
+    {TCommand::Load,
+     "load",
+     {"FORM", "PROPS"},
+     2,
+     true,
      "Usage: phrasemill load FORM PROPS [--component NAME]\n"
      "\n"
      "Merges the lines of the form's root component in the properties file PROPS\n"
@@ -125,7 +154,11 @@ const TCommandInfo Commands[] = {
      "\n"
      "For a translator whose FileName is set, the table is saved into that\n"
      "properties file instead and FORM is not written.\n"},
-    {TCommand::Edit, "edit", {"FORM", nullptr}, 1, true,
+    {TCommand::Edit,
+     "edit",
+     {"FORM", nullptr},
+     1,
+     true,
      "Usage: phrasemill edit FORM [--component NAME]\n"
      "\n"
      "Opens the editor dialog on the translator's table. OK writes the table\n"
@@ -134,7 +167,11 @@ const TCommandInfo Commands[] = {
      "nothing. Needs a display (or QT_QPA_PLATFORM=offscreen with a script).\n"
      "PHRASEMILL_EDIT_SCRIPT names a file of steps and answers that drives the\n"
      "dialog instead of a user (see docs/editor.md).\n"},
-    {TCommand::Convert, "convert", {"IN", "OUT"}, 2, false,
+    {TCommand::Convert,
+     "convert",
+     {"IN", "OUT"},
+     2,
+     false,
      "Usage: phrasemill convert IN OUT\n"
      "\n"
      "Converts the form file IN to the other kind: a binary form file (it starts\n"
@@ -143,7 +180,11 @@ const TCommandInfo Commands[] = {
      "properties need not be known: values pass through as stored, except what\n"
      "the text cannot tell apart (an integer comes back in the smallest type\n"
      "that holds it, a string as a short or long byte string).\n"},
-    {TCommand::PoExport, "po-export", {"FORM", "PO"}, 2, true,
+    {TCommand::PoExport,
+     "po-export",
+     {"FORM", "PO"},
+     2,
+     true,
      "Usage: phrasemill po-export FORM PO [--component NAME]\n"
      "\n"
      "Writes the translator's table as the gettext PO file PO, for translators'\n"
@@ -153,7 +194,11 @@ const TCommandInfo Commands[] = {
      "Language where the locale has a code), the form's component path as the\n"
      "reference comment. The charset is UTF-8 when every text is valid UTF-8,\n"
      "else CP1252. PO is replaced atomically; FORM is not written.\n"},
-    {TCommand::PoImport, "po-import", {"FORM", "PO"}, 2, true,
+    {TCommand::PoImport,
+     "po-import",
+     {"FORM", "PO"},
+     2,
+     true,
      "Usage: phrasemill po-import FORM PO [--component NAME]\n"
      "\n"
      "Gives each original of the translator's table the msgstr of its entry in\n"
@@ -179,7 +224,10 @@ const TCommandInfo* FindCommand(std::string_view Name)
     return nullptr;
 }
 
-bool IsHelpOption(std::string_view Argument) { return Argument == "--help" || Argument == "-h"; }
+bool IsHelpOption(std::string_view Argument)
+{
+    return Argument == "--help" || Argument == "-h";
+}
 
 TCommandLine ParseHelp(std::span<const std::string> Arguments)
 {
@@ -253,13 +301,20 @@ TCommandLine ParseCommandLine(std::span<const std::string> Arguments)
     if (line.Operands.size() < static_cast<std::size_t>(info->OperandCount))
         throw EUsageError(name + ": " + info->Operands[line.Operands.size()] + " is missing", info->Command);
     if (line.Operands.size() > static_cast<std::size_t>(info->OperandCount))
-        throw EUsageError(name + ": unexpected operand '" + line.Operands[static_cast<std::size_t>(info->OperandCount)] + "'",
+        throw EUsageError(name + ": unexpected operand '" +
+                              line.Operands[static_cast<std::size_t>(info->OperandCount)] + "'",
                           info->Command);
     return line;
 }
 
-std::string CommandName(TCommand Command) { return InfoOf(Command).Name; }
+std::string CommandName(TCommand Command)
+{
+    return InfoOf(Command).Name;
+}
 
-const char* HelpText(TCommand Command) { return InfoOf(Command).Help; }
+const char* HelpText(TCommand Command)
+{
+    return InfoOf(Command).Help;
+}
 
 } // namespace phrasemill

@@ -263,8 +263,7 @@ std::string PoExport(const TLiveTranslator& Live, const std::string& FormFile, c
     rtl::WriteFileAtomic(File, text);
     const TTableCount count = CountOf(translator);
     return "exported " + std::to_string(count.Originals) + " originals (" + std::to_string(count.Translated) +
-           " translated, locale " + std::to_string(translator.Locale()) + ") of " + Live.DisplayName() + " to " +
-           File;
+           " translated, locale " + std::to_string(translator.Locale()) + ") of " + Live.DisplayName() + " to " + File;
 }
 
 std::string PoImport(const TLiveTranslator& Live, const std::string& File, std::ostream& Err)
@@ -326,8 +325,7 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
         return ChangeTable(Line, Err, [&Err](const TLiveTranslator& Live, const std::string& File) {
             TPhrasemill& translator = Live.Translator();
             Err << DescribeSkipped(File, ScanPropertiesFile(rtl::ReadWholeFile(File),
-                                                            Pml::PropertiesOwnerName(translator),
-                                                            translator.Locale()));
+                                                            Pml::PropertiesOwnerName(translator), translator.Locale()));
             translator.LoadFrom(File);
             const TTableCount count = CountOf(translator);
             return "loaded " + File + " into " + Live.DisplayName() + ": " + std::to_string(count.Originals) +

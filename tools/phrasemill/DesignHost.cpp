@@ -10,6 +10,9 @@ TDesignHost::TDesignHost(std::string FormFileName)
     rtl::ToolServices = this;
 }
 
-TDesignHost::~TDesignHost() { rtl::ToolServices = FPrevious; }
+TDesignHost::~TDesignHost()
+{
+    rtl::ToolServices = FPrevious;
+}
 
 } // namespace phrasemill

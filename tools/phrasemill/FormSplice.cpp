@@ -53,7 +53,10 @@ std::vector<TLine> SplitLines(std::string_view Text)
     return lines;
 }
 
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+bool IsBlank(char C)
+{
+    return C == ' ' || C == '\t';
+}
 
 std::string_view Trimmed(std::string_view Line)
 {
@@ -64,7 +67,10 @@ std::string_view Trimmed(std::string_view Line)
     return Line;
 }
 
-bool IsIdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_'; }
+bool IsIdentChar(char C)
+{
+    return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_';
+}
 
 // Finds the lines of objects in a text form, trusting a line only when the
 // object's keyword opens it or its "end" fills it alone.

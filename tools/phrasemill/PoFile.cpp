@@ -47,8 +47,7 @@ void Note(int Severity, const char* FileName, size_t Line, const char* Text)
         std::longjmp(CurrentProblems->Fatal, 1);
 }
 
-extern "C" void OnProblem(int Severity, po_message_t, const char* FileName, size_t Line, size_t, int,
-                          const char* Text)
+extern "C" void OnProblem(int Severity, po_message_t, const char* FileName, size_t Line, size_t, int, const char* Text)
 {
     Note(Severity, FileName, Line, Text);
 }
@@ -168,9 +167,10 @@ TPoCatalog ReadPoFile(const std::string& FileName)
         const std::string original = po_message_msgid(message);
         if (po_message_is_obsolete(message) || original.empty())
             continue;
-        const char* translation =
-            po_message_msgid_plural(message) != nullptr ? po_message_msgstr_plural(message, 0) : po_message_msgstr(message);
-        catalog.Entries.push_back({original, translation != nullptr ? translation : "", po_message_is_fuzzy(message) != 0});
+        const char* translation = po_message_msgid_plural(message) != nullptr ? po_message_msgstr_plural(message, 0)
+                                                                              : po_message_msgstr(message);
+        catalog.Entries.push_back(
+            {original, translation != nullptr ? translation : "", po_message_is_fuzzy(message) != 0});
     }
     po_message_iterator_free(iterator);
     return catalog;

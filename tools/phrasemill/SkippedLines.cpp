@@ -84,8 +84,7 @@ std::string DescribeSkipped(const std::string& FileName, const std::vector<TSkip
 {
     std::string text;
     for (const TSkippedLine& line : Skipped)
-        text += "phrasemill: " + FileName + ":" + std::to_string(line.Line) + ": warning: " + line.Why +
-                "; skipped\n";
+        text += "phrasemill: " + FileName + ":" + std::to_string(line.Line) + ": warning: " + line.Why + "; skipped\n";
     return text;
 }
 

@@ -40,11 +40,21 @@ std::string CppStringLiteral(std::string_view Bytes)
     for (std::size_t i = 0; i < Bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(Bytes[i]);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         case '?':
             // "??" would begin a trigraph for a compiler of an older standard
             // (and draws a warning from one of this one); trigraphs are

@@ -2,41 +2,40 @@
 
 namespace pmlrc {
 
-const char* const UsageText =
-    "Usage: pmlrc [-I dir]... [-D NAME[=value]]... script.rc [more.rc...]\n"
-    "             --source OUT.cpp --header OUT.h [--depfile OUT.d]\n"
-    "             [--dictionary LOCALE OUT.txt]\n"
-    "\n"
-    "Compiles the STRINGTABLE blocks of Windows resource scripts into one string\n"
-    "table for a module: OUT.cpp defines the table and registers the module with\n"
-    "the run time; OUT.h declares `rtl::TResStringRec ResStr_NAME` for every string\n"
-    "whose identifier the scripts write as a #define'd NAME.\n"
-    "\n"
-    "  -I dir        search dir for #include files, after the including file's own\n"
-    "                directory; #include <file> found nowhere is skipped, and so\n"
-    "                are Windows SDK and MFC files such as \"windows.h\"\n"
-    "  -D NAME[=v]   define macro NAME as v (1 when no value is given); RC_INVOKED\n"
-    "                and _WIN32 are predefined\n"
-    "  --source F    write the table's C++ source to F\n"
-    "  --header F    write the header of ResStr_ records to F\n"
-    "  --depfile F   write a Makefile-style list of every file read to F\n"
-    "  --dictionary LOCALE F\n"
-    "                write the strings of the tables in language LOCALE (the\n"
-    "                locale number: LANGUAGE LANG_GERMAN, SUBLANG_GERMAN is 1031)\n"
-    "                to F as a dictionary, each keyed by the default language's\n"
-    "                text of the same identifier; --source and --header may then\n"
-    "                be left out\n"
-    "  --help        print this text\n"
-    "\n"
-    "The module's table holds the default language: that of the first\n"
-    "STRINGTABLE read; tables in other languages (LANGUAGE statements) are\n"
-    "kept apart for --dictionary. Include names are Windows names: backslashes\n"
-    "separate directories, and a name that matches no file exactly takes the\n"
-    "one file of its directory that matches it without regard to case.\n"
-    "\n"
-    "Outputs are replaced only when every script compiles. Exit status: 0 on\n"
-    "success, 1 for a fault in a script (reported as file:line: message), 2 for\n"
-    "a wrong command line.\n";
+const char* const UsageText = "Usage: pmlrc [-I dir]... [-D NAME[=value]]... script.rc [more.rc...]\n"
+                              "             --source OUT.cpp --header OUT.h [--depfile OUT.d]\n"
+                              "             [--dictionary LOCALE OUT.txt]\n"
+                              "\n"
+                              "Compiles the STRINGTABLE blocks of Windows resource scripts into one string\n"
+                              "table for a module: OUT.cpp defines the table and registers the module with\n"
+                              "the run time; OUT.h declares `rtl::TResStringRec ResStr_NAME` for every string\n"
+                              "whose identifier the scripts write as a #define'd NAME.\n"
+                              "\n"
+                              "  -I dir        search dir for #include files, after the including file's own\n"
+                              "                directory; #include <file> found nowhere is skipped, and so\n"
+                              "                are Windows SDK and MFC files such as \"windows.h\"\n"
+                              "  -D NAME[=v]   define macro NAME as v (1 when no value is given); RC_INVOKED\n"
+                              "                and _WIN32 are predefined\n"
+                              "  --source F    write the table's C++ source to F\n"
+                              "  --header F    write the header of ResStr_ records to F\n"
+                              "  --depfile F   write a Makefile-style list of every file read to F\n"
+                              "  --dictionary LOCALE F\n"
+                              "                write the strings of the tables in language LOCALE (the\n"
+                              "                locale number: LANGUAGE LANG_GERMAN, SUBLANG_GERMAN is 1031)\n"
+                              "                to F as a dictionary, each keyed by the default language's\n"
+                              "                text of the same identifier; --source and --header may then\n"
+                              "                be left out\n"
+                              "  --help        print this text\n"
+                              "\n"
+                              "The module's table holds the default language: that of the first\n"
+                              "STRINGTABLE read; tables in other languages (LANGUAGE statements) are\n"
+                              "kept apart for --dictionary. Include names are Windows names: backslashes\n"
+                              "separate directories, and a name that matches no file exactly takes the\n"
+                              "one file of its directory that matches it without regard to case.\n"
+                              "\n"
+                              "Outputs are replaced only when every script compiles. Exit status: 0 on\n"
+                              "success, 1 for a fault in a script (reported as file:line: message), 2 for\n"
+                              "a wrong command line.\n";
 
 namespace {
 
@@ -67,8 +66,8 @@ TOptions ParseCommandLine(std::span<const std::string> Arguments)
             return Arguments[++i];
         };
         auto is = [&](const std::string& Option) {
-            return argument == Option || (Option.starts_with("--") ? argument.starts_with(Option + "=")
-                                                                   : argument.starts_with(Option));
+            return argument == Option ||
+                   (Option.starts_with("--") ? argument.starts_with(Option + "=") : argument.starts_with(Option));
         };
         if (argument == "--help" || argument == "-h") {
             options.Help = true;

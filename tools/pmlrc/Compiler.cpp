@@ -9,8 +9,7 @@
 
 namespace pmlrc {
 
-TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files,
-                                      std::vector<std::string>& FilesRead)
+TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files, std::vector<std::string>& FilesRead)
 {
     TStringTableContents contents;
     TErrorLog log;

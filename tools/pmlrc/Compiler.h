@@ -23,8 +23,7 @@ struct TCompilation {
 // compiler treats each script it is given. Adds every file read, once, to
 // FilesRead. Throws EScriptErrors with every fault of every script (up to
 // TErrorLog::MaxErrors).
-TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files,
-                                      std::vector<std::string>& FilesRead);
+TStringTableContents ReadStringTables(const TOptions& Options, TFileSystem& Files, std::vector<std::string>& FilesRead);
 
 // ReadStringTables, then the generated text, and the dictionary when
 // Options ask for one. Throws EScriptError naming the first script when no

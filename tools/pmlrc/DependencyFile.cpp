@@ -19,8 +19,7 @@ std::string EscapeName(const std::string& Name)
 
 } // namespace
 
-std::string FormatDependencyFile(const std::vector<std::string>& Targets,
-                                 const std::vector<std::string>& Prerequisites)
+std::string FormatDependencyFile(const std::vector<std::string>& Targets, const std::vector<std::string>& Prerequisites)
 {
     std::string out;
     for (const std::string& target : Targets)

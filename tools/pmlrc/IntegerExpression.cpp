@@ -12,8 +12,8 @@ struct TBinaryOperator {
 };
 
 constexpr TBinaryOperator BinaryOperators[] = {
-    {"||", 1}, {"&&", 2}, {"|", 3},  {"^", 4},  {"&", 5},  {"==", 6}, {"!=", 6}, {"<", 7},  {">", 7},
-    {"<=", 7}, {">=", 7}, {"<<", 8}, {">>", 8}, {"+", 9},  {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10},
+    {"||", 1}, {"&&", 2}, {"|", 3},  {"^", 4},  {"&", 5}, {"==", 6}, {"!=", 6}, {"<", 7},  {">", 7},
+    {"<=", 7}, {">=", 7}, {"<<", 8}, {">>", 8}, {"+", 9}, {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10},
 };
 
 int DigitValue(char C)
@@ -121,22 +121,38 @@ private:
         const auto ur = static_cast<std::uint64_t>(R);
         const auto s = [](std::uint64_t V) { return static_cast<std::int64_t>(V); };
         const std::string_view op = Op.Text;
-        if (op == "||") return L != 0 || R != 0;
-        if (op == "&&") return L != 0 && R != 0;
-        if (op == "|") return s(ul | ur);
-        if (op == "^") return s(ul ^ ur);
-        if (op == "&") return s(ul & ur);
-        if (op == "==") return L == R;
-        if (op == "!=") return L != R;
-        if (op == "<") return L < R;
-        if (op == ">") return L > R;
-        if (op == "<=") return L <= R;
-        if (op == ">=") return L >= R;
-        if (op == "<<") return s(ul << (ur & 63));
-        if (op == ">>") return L >> (ur & 63);
-        if (op == "+") return s(ul + ur);
-        if (op == "-") return s(ul - ur);
-        if (op == "*") return s(ul * ur);
+        if (op == "||")
+            return L != 0 || R != 0;
+        if (op == "&&")
+            return L != 0 && R != 0;
+        if (op == "|")
+            return s(ul | ur);
+        if (op == "^")
+            return s(ul ^ ur);
+        if (op == "&")
+            return s(ul & ur);
+        if (op == "==")
+            return L == R;
+        if (op == "!=")
+            return L != R;
+        if (op == "<")
+            return L < R;
+        if (op == ">")
+            return L > R;
+        if (op == "<=")
+            return L <= R;
+        if (op == ">=")
+            return L >= R;
+        if (op == "<<")
+            return s(ul << (ur & 63));
+        if (op == ">>")
+            return L >> (ur & 63);
+        if (op == "+")
+            return s(ul + ur);
+        if (op == "-")
+            return s(ul - ur);
+        if (op == "*")
+            return s(ul * ur);
         if (R == 0 && FUnevaluated > 0)
             return 0;
         if (R == 0)
@@ -149,8 +165,8 @@ private:
     std::int64_t ParseNumber(const TToken& Token) const
     {
         std::string_view digits = Token.Text;
-        while (!digits.empty() && (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'l' ||
-                                   digits.back() == 'L'))
+        while (!digits.empty() &&
+               (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'l' || digits.back() == 'L'))
             digits.remove_suffix(1);
         unsigned base = 10;
         if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {

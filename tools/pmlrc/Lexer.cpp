@@ -10,13 +10,25 @@ namespace pmlrc {
 
 namespace {
 
-bool IsIdentifierStart(char C) { return rtl::IsAsciiLetter(C) || C == '_'; }
+bool IsIdentifierStart(char C)
+{
+    return rtl::IsAsciiLetter(C) || C == '_';
+}
 
-bool IsDigit(char C) { return rtl::IsAsciiDigit(C); }
+bool IsDigit(char C)
+{
+    return rtl::IsAsciiDigit(C);
+}
 
-bool IsIdentifierChar(char C) { return IsIdentifierStart(C) || IsDigit(C); }
+bool IsIdentifierChar(char C)
+{
+    return IsIdentifierStart(C) || IsDigit(C);
+}
 
-bool IsOctalDigit(char C) { return C >= '0' && C <= '7'; }
+bool IsOctalDigit(char C)
+{
+    return C >= '0' && C <= '7';
+}
 
 } // namespace
 
@@ -146,13 +158,27 @@ void TLexer::ReadEscape(std::string& Out, bool Wide)
             Out += static_cast<char>(static_cast<unsigned char>(Value));
     };
     switch (c) {
-    case 'n': Out += '\n'; break;
-    case 'r': Out += '\r'; break;
-    case 't': Out += '\t'; break;
-    case 'a': Out += '\a'; break;
-    case 'b': Out += '\b'; break;
-    case 'f': Out += '\f'; break;
-    case 'v': Out += '\v'; break;
+    case 'n':
+        Out += '\n';
+        break;
+    case 'r':
+        Out += '\r';
+        break;
+    case 't':
+        Out += '\t';
+        break;
+    case 'a':
+        Out += '\a';
+        break;
+    case 'b':
+        Out += '\b';
+        break;
+    case 'f':
+        Out += '\f';
+        break;
+    case 'v':
+        Out += '\v';
+        break;
     case '\n':
         ++FLine;
         break;
@@ -204,7 +230,10 @@ bool TLexer::AtLineEnd()
     return AtEnd() || Peek() == '\n';
 }
 
-bool TLexer::NextCharIs(char C) const { return !AtEnd() && Peek() == C; }
+bool TLexer::NextCharIs(char C) const
+{
+    return !AtEnd() && Peek() == C;
+}
 
 std::optional<THeaderName> TLexer::ReadHeaderName()
 {

@@ -18,7 +18,10 @@ namespace {
 // includes itself long before the stack runs out.
 constexpr std::size_t MaxIncludeDepth = 200;
 
-std::string NormalPath(const std::string& Path) { return std::filesystem::path(Path).lexically_normal().string(); }
+std::string NormalPath(const std::string& Path)
+{
+    return std::filesystem::path(Path).lexically_normal().string();
+}
 
 TToken NumberToken(const TToken& Like, bool Value)
 {
@@ -38,15 +41,18 @@ bool IsWindowsSystemFile(const std::string& Name)
         "windows.h", "winres.h", "winresrc.h", "winver.h", "verrsrc.h", "winuser.h", "winuser.rh", "winnt.h",
         "winnt.rh", "commctrl.h", "commctrl.rh", "dlgs.h", "richedit.h", "sdkddkver.h", "ntverp.h", "common.ver",
         // MFC and ATL
-        "afxres.h", "afxribbon.h", "atlres.h", "afxres.rc", "afxprint.rc", "afxolecl.rc", "afxolesv.rc",
-        "afxdb.rc", "afxribbon.rc"};
+        "afxres.h", "afxribbon.h", "atlres.h", "afxres.rc", "afxprint.rc", "afxolecl.rc", "afxolesv.rc", "afxdb.rc",
+        "afxribbon.rc"};
     std::string lower = Name.substr(Name.rfind('/') + 1);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; });
     return std::find(std::begin(systemFiles), std::end(systemFiles), lower) != std::end(systemFiles);
 }
 
-std::string NoSuchFile() { return std::make_error_code(std::errc::no_such_file_or_directory).message(); }
+std::string NoSuchFile()
+{
+    return std::make_error_code(std::errc::no_such_file_or_directory).message();
+}
 
 void RequireTerminated(const TToken& Token)
 {
@@ -163,8 +169,8 @@ const TPreprocessor::TMacro* TPreprocessor::ExpandableMacro(const TToken& Token,
 // Appends Token, fully expanded, to Out. Every token of the result carries
 // Use's place and the serial of this expansion, so that the parser can tell
 // an identifier written as one macro name.
-void TPreprocessor::Expand(const TToken& Token, const TToken& Use, unsigned Serial,
-                           std::vector<std::string>& Expanding, std::vector<TToken>& Out) const
+void TPreprocessor::Expand(const TToken& Token, const TToken& Use, unsigned Serial, std::vector<std::string>& Expanding,
+                           std::vector<TToken>& Out) const
 {
     const TMacro* macro = ExpandableMacro(Token, Expanding);
     if (!macro) {

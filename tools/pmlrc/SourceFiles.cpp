@@ -14,7 +14,10 @@ namespace pmlrc {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(int Error) { throw std::system_error(Error, std::generic_category()); }
+[[noreturn]] void ThrowErrno(int Error)
+{
+    throw std::system_error(Error, std::generic_category());
+}
 
 } // namespace
 

@@ -10,16 +10,22 @@ namespace pmlrc {
 
 namespace {
 
-bool IsBlockStart(const TToken& Token) { return Token.IsKeyword("BEGIN") || Token.IsPunctuator("{"); }
+bool IsBlockStart(const TToken& Token)
+{
+    return Token.IsKeyword("BEGIN") || Token.IsPunctuator("{");
+}
 
-bool IsBlockEnd(const TToken& Token) { return Token.IsKeyword("END") || Token.IsPunctuator("}"); }
+bool IsBlockEnd(const TToken& Token)
+{
+    return Token.IsKeyword("END") || Token.IsPunctuator("}");
+}
 
 // Resources whose statements before their BEGIN may hold a LANGUAGE of
 // their own.
 bool IsResourceWithHead(const TToken& Token)
 {
-    static constexpr std::string_view types[] = {"DIALOG", "DIALOGEX", "MENU", "MENUEX", "ACCELERATORS", "RCDATA",
-                                                 "TOOLBAR"};
+    static constexpr std::string_view types[] = {"DIALOG",       "DIALOGEX", "MENU",   "MENUEX",
+                                                 "ACCELERATORS", "RCDATA",   "TOOLBAR"};
     for (const std::string_view type : types)
         if (Token.IsKeyword(type))
             return true;

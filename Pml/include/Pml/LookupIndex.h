@@ -81,8 +81,7 @@ public:
     const TLookupEntry* Find(std::string_view Text, std::uint64_t Hash) const
     {
         const std::uint32_t tag = static_cast<std::uint32_t>(Hash >> 32);
-        for (std::uint32_t position = static_cast<std::uint32_t>(Hash) & FMask;;
-             position = (position + 1) & FMask) {
+        for (std::uint32_t position = static_cast<std::uint32_t>(Hash) & FMask;; position = (position + 1) & FMask) {
             const std::uint64_t slot = FSlots[position].load(std::memory_order_acquire);
             if (slot == 0)
                 return nullptr;
@@ -108,9 +107,9 @@ public:
             return -1;
         // A translation longer than the caller's buffer is cut, as
         // LoadStringA cuts strings.
-        const std::size_t length =
-            translation->Length < static_cast<std::size_t>(Capacity) ? translation->Length
-                                                                     : static_cast<std::size_t>(Capacity) - 1;
+        const std::size_t length = translation->Length < static_cast<std::size_t>(Capacity)
+                                       ? translation->Length
+                                       : static_cast<std::size_t>(Capacity) - 1;
         std::memcpy(Buffer, translation->Text, length);
         Buffer[length] = '\0';
         return static_cast<int>(length);

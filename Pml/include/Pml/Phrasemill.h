@@ -87,8 +87,8 @@ public:
     // Copies Value's strings and slots as they stand; the originals' indexes
     // are not adjusted.
     void SetTranslations(const rtl::TStrings* Value);
-    TTranslateEvent OnTranslate;     // stored, raised by nothing
-    TTranslatedEvent OnTranslated;   // stored, raised by nothing
+    TTranslateEvent OnTranslate;   // stored, raised by nothing
+    TTranslatedEvent OnTranslated; // stored, raised by nothing
 
     // --- public ---
     // The originals, in ordinal order; each object slot is an index into

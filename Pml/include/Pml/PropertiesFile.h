@@ -71,8 +71,7 @@ PML_HIDDEN std::string SavePropertiesText(std::string_view OldText, std::string_
 // Throws rtl::EConvertError "FileName:Line: ..." for a line of the owner
 // whose locale text is not an integer, or a value whose literal has a "#"
 // without a digit; what the lines before it merged stays in the table.
-PML_HIDDEN void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale,
-                                   TSortList& Originals, rtl::TStrings& Translations,
-                                   const std::string& FileName);
+PML_HIDDEN void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,
+                                   rtl::TStrings& Translations, const std::string& FileName);
 
 } // namespace Pml

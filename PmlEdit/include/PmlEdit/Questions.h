@@ -75,10 +75,21 @@ private:
 // it did not expect instead of hanging on a real dialog.
 class PML_HIDDEN TScriptedQuestions : public TQuestions {
 public:
-    struct TMessageAnswer { int Result; };
-    struct TInputAnswer { bool Confirm; QString Value; };
-    struct TFileAnswer { bool Confirm; QString FileName; };
-    struct TFontAnswer { bool Confirm; QFont Font; };
+    struct TMessageAnswer {
+        int Result;
+    };
+    struct TInputAnswer {
+        bool Confirm;
+        QString Value;
+    };
+    struct TFileAnswer {
+        bool Confirm;
+        QString FileName;
+    };
+    struct TFontAnswer {
+        bool Confirm;
+        QFont Font;
+    };
     using TAnswer = std::variant<TMessageAnswer, TInputAnswer, TFileAnswer, TFontAnswer>;
 
     class EScriptMismatch : public std::runtime_error {
@@ -86,7 +97,11 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    TScriptedQuestions& Answer(TAnswer Next) { FAnswers.push_back(std::move(Next)); return *this; }
+    TScriptedQuestions& Answer(TAnswer Next)
+    {
+        FAnswers.push_back(std::move(Next));
+        return *this;
+    }
     TScriptedQuestions& Yes() { return Answer(TMessageAnswer{mrYes}); }
     TScriptedQuestions& No() { return Answer(TMessageAnswer{mrNo}); }
     TScriptedQuestions& Ok() { return Answer(TMessageAnswer{mrOk}); }

@@ -14,19 +14,24 @@ namespace PmlDesign {
 
 TPropertyEditor::TPropertyEditor(TFormDesigner* ADesigner, std::vector<rtl::TComponent*> AComponents,
                                  const rtl::TPropInfo& AProp)
-    : FDesigner(ADesigner), FComponents(std::move(AComponents)), FProp(AProp) {}
+    : FDesigner(ADesigner), FComponents(std::move(AComponents)), FProp(AProp)
+{
+}
 
 TPropertyEditor::~TPropertyEditor() = default;
 
-bool TPropertyEditor::AllEqual() {
+bool TPropertyEditor::AllEqual()
+{
     if (FComponents.size() < 2)
         return true;
     const std::string first = rtl::GetPropAsText(*FComponents.front(), FProp);
-    return std::all_of(FComponents.begin() + 1, FComponents.end(),
-                       [&](const rtl::TComponent* Component) { return rtl::GetPropAsText(*Component, FProp) == first; });
+    return std::all_of(FComponents.begin() + 1, FComponents.end(), [&](const rtl::TComponent* Component) {
+        return rtl::GetPropAsText(*Component, FProp) == first;
+    });
 }
 
-void TPropertyEditor::Edit() {
+void TPropertyEditor::Edit()
+{
     if ((GetAttributes() & paValueList) == 0)
         return;
     std::vector<std::string> values;
@@ -34,34 +39,50 @@ void TPropertyEditor::Edit() {
     if (values.empty())
         return;
     const std::string current = GetValue();
-    auto it = std::find_if(values.begin(), values.end(), [&](const std::string& V) { return rtl::SameText(V, current); });
+    auto it =
+        std::find_if(values.begin(), values.end(), [&](const std::string& V) { return rtl::SameText(V, current); });
     SetValue(it == values.end() || it + 1 == values.end() ? values.front() : *(it + 1));
 }
 
-TPropertyAttributes TPropertyEditor::GetAttributes() { return paMultiSelect | paRevertable; }
+TPropertyAttributes TPropertyEditor::GetAttributes()
+{
+    return paMultiSelect | paRevertable;
+}
 
-rtl::TComponent* TPropertyEditor::GetComponent(int Index) const {
+rtl::TComponent* TPropertyEditor::GetComponent(int Index) const
+{
     if (Index < 0 || static_cast<std::size_t>(Index) >= FComponents.size())
         throw rtl::EListError("List index out of bounds (" + rtl::IntToStr(Index) + ")");
     return FComponents[static_cast<std::size_t>(Index)];
 }
 
-std::string TPropertyEditor::GetName() const { return FProp.Name; }
+std::string TPropertyEditor::GetName() const
+{
+    return FProp.Name;
+}
 
-std::string TPropertyEditor::GetValue() { return "(Unknown)"; }
+std::string TPropertyEditor::GetValue()
+{
+    return "(Unknown)";
+}
 
 void TPropertyEditor::GetValues(const std::function<void(const std::string&)>& /*Proc*/) {}
 
 void TPropertyEditor::SetValue(const std::string& /*Value*/) {}
 
-void TPropertyEditor::Modified() {
+void TPropertyEditor::Modified()
+{
     if (FDesigner != nullptr)
         FDesigner->Modified();
 }
 
-std::string TPropertyEditor::GetTextValue() const { return rtl::GetPropAsText(*FComponents.front(), FProp); }
+std::string TPropertyEditor::GetTextValue() const
+{
+    return rtl::GetPropAsText(*FComponents.front(), FProp);
+}
 
-void TPropertyEditor::SetTextValue(const std::string& Value) {
+void TPropertyEditor::SetTextValue(const std::string& Value)
+{
     const rtl::TComponent* root = FDesigner != nullptr ? FDesigner->Root() : nullptr;
     // Every component takes the value or none does: the text is checked on
     // the first before any other changes, and a component that refuses
@@ -81,9 +102,13 @@ void TPropertyEditor::SetTextValue(const std::string& Value) {
     Modified();
 }
 
-std::string TPropertyEditor::GetStrValue() const { return FProp.GetStr(*FComponents.front()); }
+std::string TPropertyEditor::GetStrValue() const
+{
+    return FProp.GetStr(*FComponents.front());
+}
 
-void TPropertyEditor::SetStrValue(const std::string& Value) {
+void TPropertyEditor::SetStrValue(const std::string& Value)
+{
     for (rtl::TComponent* component : FComponents)
         FProp.SetStr(*component, Value);
     Modified();
@@ -91,18 +116,29 @@ void TPropertyEditor::SetStrValue(const std::string& Value) {
 
 // ============================================================ plain editors
 
-void TEnumProperty::GetValues(const std::function<void(const std::string&)>& Proc) {
+void TEnumProperty::GetValues(const std::function<void(const std::string&)>& Proc)
+{
     for (const std::string& name : GetPropInfo().Type.Names)
         Proc(name);
 }
 
-TPropertyAttributes TStringProperty::GetAttributes() { return paMultiSelect | paRevertable; }
+TPropertyAttributes TStringProperty::GetAttributes()
+{
+    return paMultiSelect | paRevertable;
+}
 
-std::string TStringProperty::GetValue() { return GetStrValue(); }
+std::string TStringProperty::GetValue()
+{
+    return GetStrValue();
+}
 
-void TStringProperty::SetValue(const std::string& Value) { SetStrValue(Value); }
+void TStringProperty::SetValue(const std::string& Value)
+{
+    SetStrValue(Value);
+}
 
-void TMethodProperty::GetValues(const std::function<void(const std::string&)>& Proc) {
+void TMethodProperty::GetValues(const std::function<void(const std::string&)>& Proc)
+{
     const rtl::TComponent* root = Designer() != nullptr ? Designer()->Root() : nullptr;
     std::vector<std::string> names = rtl::MatchingMethods(root, GetPropInfo().Type);
     std::sort(names.begin(), names.end());
@@ -110,7 +146,8 @@ void TMethodProperty::GetValues(const std::function<void(const std::string&)>& P
         Proc(name);
 }
 
-void TComponentProperty::GetValues(const std::function<void(const std::string&)>& Proc) {
+void TComponentProperty::GetValues(const std::function<void(const std::string&)>& Proc)
+{
     const rtl::TComponent* root = Designer() != nullptr ? Designer()->Root() : nullptr;
     if (root == nullptr || GetPropInfo().Type.ClassType == nullptr)
         return;
@@ -129,20 +166,29 @@ void TComponentProperty::GetValues(const std::function<void(const std::string&)>
 // ============================================================ TComponentEditor
 
 TComponentEditor::TComponentEditor(rtl::TComponent* AComponent, TFormDesigner* ADesigner)
-    : FComponent(AComponent), FDesigner(ADesigner) {}
+    : FComponent(AComponent), FDesigner(ADesigner)
+{
+}
 
 TComponentEditor::~TComponentEditor() = default;
 
-void TComponentEditor::Edit() {
+void TComponentEditor::Edit()
+{
     if (GetVerbCount() > 0)
         ExecuteVerb(0);
 }
 
 void TComponentEditor::ExecuteVerb(int /*Index*/) {}
 
-std::string TComponentEditor::GetVerb(int /*Index*/) { return {}; }
+std::string TComponentEditor::GetVerb(int /*Index*/)
+{
+    return {};
+}
 
-int TComponentEditor::GetVerbCount() { return 0; }
+int TComponentEditor::GetVerbCount()
+{
+    return 0;
+}
 
 // ============================================================ registrations
 
@@ -155,12 +201,14 @@ struct TRegistry {
     std::string Registering;
 };
 
-TRegistry& Registry() {
+TRegistry& Registry()
+{
     static TRegistry registry;
     return registry;
 }
 
-bool TypeFits(const rtl::TTypeInfo& Registered, const rtl::TTypeInfo& Actual) {
+bool TypeFits(const rtl::TTypeInfo& Registered, const rtl::TTypeInfo& Actual)
+{
     if (Registered.Kind != Actual.Kind)
         return false;
     if (Registered.Kind == rtl::TTypeKind::Class)
@@ -170,7 +218,8 @@ bool TypeFits(const rtl::TTypeInfo& Registered, const rtl::TTypeInfo& Actual) {
 }
 
 // How many steps up from Class to Ancestor; INT_MAX when it is none.
-int Distance(const rtl::TClassInfo* Class, const rtl::TClassInfo* Ancestor) {
+int Distance(const rtl::TClassInfo* Class, const rtl::TClassInfo* Ancestor)
+{
     int steps = 0;
     for (const rtl::TClassInfo* info = Class; info != nullptr; info = info->Parent(), ++steps)
         if (info == Ancestor)
@@ -178,7 +227,8 @@ int Distance(const rtl::TClassInfo* Class, const rtl::TClassInfo* Ancestor) {
     return INT_MAX;
 }
 
-const TPropertyEditorClass& DefaultEditorClass(const rtl::TPropInfo& Prop) {
+const TPropertyEditorClass& DefaultEditorClass(const rtl::TPropInfo& Prop)
+{
     switch (Prop.Type.Kind) {
     case rtl::TTypeKind::Integer:
     case rtl::TTypeKind::Int64:
@@ -206,20 +256,24 @@ const TPropertyEditorClass& DefaultEditorClass(const rtl::TPropInfo& Prop) {
 } // namespace
 
 void RegisterPropertyEditor(const rtl::TTypeInfo& PropertyType, const rtl::TClassInfo* ComponentClass,
-                            const std::string& PropertyName, const TPropertyEditorClass& EditorClass) {
+                            const std::string& PropertyName, const TPropertyEditorClass& EditorClass)
+{
     Registry().PropertyEditors.push_back(
         {PropertyType, ComponentClass, PropertyName, &EditorClass, Registry().Registering});
 }
 
-void RegisterComponentEditor(const rtl::TClassInfo& ComponentClass, const TComponentEditorClass& EditorClass) {
+void RegisterComponentEditor(const rtl::TClassInfo& ComponentClass, const TComponentEditorClass& EditorClass)
+{
     Registry().ComponentEditors.push_back({&ComponentClass, &EditorClass, Registry().Registering});
 }
 
-void RegisterComponents(const std::string& Page, const std::vector<const rtl::TClassInfo*>& ComponentClasses) {
+void RegisterComponents(const std::string& Page, const std::vector<const rtl::TClassInfo*>& ComponentClasses)
+{
     Registry().Palette.push_back({Page, ComponentClasses, Registry().Registering});
 }
 
-rtl::TTypeInfo ClassTypeInfo(const rtl::TClassInfo& (*Class)()) {
+rtl::TTypeInfo ClassTypeInfo(const rtl::TClassInfo& (*Class)())
+{
     rtl::TTypeInfo type;
     type.Kind = rtl::TTypeKind::Class;
     type.Name = Class().ClassName();
@@ -227,13 +281,26 @@ rtl::TTypeInfo ClassTypeInfo(const rtl::TClassInfo& (*Class)()) {
     return type;
 }
 
-const std::vector<TPropertyEditorRegistration>& PropertyEditorRegistrations() { return Registry().PropertyEditors; }
-const std::vector<TComponentEditorRegistration>& ComponentEditorRegistrations() { return Registry().ComponentEditors; }
-const std::vector<TPaletteRegistration>& PaletteRegistrations() { return Registry().Palette; }
+const std::vector<TPropertyEditorRegistration>& PropertyEditorRegistrations()
+{
+    return Registry().PropertyEditors;
+}
+const std::vector<TComponentEditorRegistration>& ComponentEditorRegistrations()
+{
+    return Registry().ComponentEditors;
+}
+const std::vector<TPaletteRegistration>& PaletteRegistrations()
+{
+    return Registry().Palette;
+}
 
-void SetRegisteringPackage(const std::string& Package) { Registry().Registering = Package; }
+void SetRegisteringPackage(const std::string& Package)
+{
+    Registry().Registering = Package;
+}
 
-void UnregisterPackage(const std::string& Package) {
+void UnregisterPackage(const std::string& Package)
+{
     TRegistry& registry = Registry();
     const auto fromPackage = [&](const auto& Entry) { return Entry.Package == Package; };
     std::erase_if(registry.PropertyEditors, fromPackage);
@@ -241,7 +308,8 @@ void UnregisterPackage(const std::string& Package) {
     std::erase_if(registry.Palette, fromPackage);
 }
 
-const TPropertyEditorClass& GetPropertyEditorClass(const rtl::TPropInfo& Prop, const rtl::TClassInfo& ComponentClass) {
+const TPropertyEditorClass& GetPropertyEditorClass(const rtl::TPropInfo& Prop, const rtl::TClassInfo& ComponentClass)
+{
     const TPropertyEditorRegistration* best = nullptr;
     int bestNamed = 0;
     int bestDistance = INT_MAX;
@@ -250,7 +318,8 @@ const TPropertyEditorClass& GetPropertyEditorClass(const rtl::TPropInfo& Prop, c
             continue;
         if (!entry.PropertyName.empty() && !rtl::SameText(entry.PropertyName, Prop.Name))
             continue;
-        const int distance = entry.ComponentClass != nullptr ? Distance(&ComponentClass, entry.ComponentClass) : INT_MAX - 1;
+        const int distance =
+            entry.ComponentClass != nullptr ? Distance(&ComponentClass, entry.ComponentClass) : INT_MAX - 1;
         if (distance == INT_MAX)
             continue;
         const int named = entry.PropertyName.empty() ? 0 : 1;
@@ -265,7 +334,8 @@ const TPropertyEditorClass& GetPropertyEditorClass(const rtl::TPropInfo& Prop, c
 }
 
 std::vector<std::unique_ptr<TPropertyEditor>> GetComponentProperties(TFormDesigner* Designer,
-                                                                     const std::vector<rtl::TComponent*>& Selection) {
+                                                                     const std::vector<rtl::TComponent*>& Selection)
+{
     std::vector<std::unique_ptr<TPropertyEditor>> editors;
     if (Selection.empty())
         return editors;
@@ -288,7 +358,8 @@ std::vector<std::unique_ptr<TPropertyEditor>> GetComponentProperties(TFormDesign
     return editors;
 }
 
-std::unique_ptr<TComponentEditor> GetComponentEditor(rtl::TComponent* Component, TFormDesigner* Designer) {
+std::unique_ptr<TComponentEditor> GetComponentEditor(rtl::TComponent* Component, TFormDesigner* Designer)
+{
     const TComponentEditorRegistration* best = nullptr;
     int bestDistance = INT_MAX;
     for (const TComponentEditorRegistration& entry : ComponentEditorRegistrations()) {

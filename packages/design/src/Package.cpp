@@ -10,14 +10,16 @@ namespace PmlDesign {
 
 namespace {
 
-std::string DlError() {
+std::string DlError()
+{
     const char* error = ::dlerror();
     return error != nullptr ? error : "unknown error";
 }
 
 } // namespace
 
-TPackage::TPackage(const std::string& FileName) : FFileName(FileName) {
+TPackage::TPackage(const std::string& FileName) : FFileName(FileName)
+{
     FHandle = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr)
         throw EPackageError("Cannot load package " + FileName + ": " + DlError());
@@ -49,19 +51,22 @@ TPackage::TPackage(const std::string& FileName) : FFileName(FileName) {
     }
 }
 
-TPackage::~TPackage() {
+TPackage::~TPackage()
+{
     UnregisterPackage(FFileName);
     ::dlclose(FHandle);
 }
 
-std::vector<std::string> TPackage::Units() const {
+std::vector<std::string> TPackage::Units() const
+{
     std::vector<std::string> units;
     for (std::size_t i = 0; i < FInfo->UnitCount; ++i)
         units.emplace_back(FInfo->Units[i].Name);
     return units;
 }
 
-const TPackageResource* TPackage::FindResource(std::string_view Type, std::string_view Name) const {
+const TPackageResource* TPackage::FindResource(std::string_view Type, std::string_view Name) const
+{
     for (std::size_t i = 0; i < FInfo->ResourceCount; ++i) {
         const TPackageResource& resource = FInfo->Resources[i];
         if (rtl::SameText(resource.Type, Type) && rtl::SameText(resource.Name, Name))

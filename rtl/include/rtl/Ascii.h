@@ -8,21 +8,32 @@
 
 namespace rtl {
 
-constexpr bool IsAsciiDigit(char C) { return C >= '0' && C <= '9'; }
-constexpr bool IsAsciiLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
+constexpr bool IsAsciiDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
+constexpr bool IsAsciiLetter(char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+}
 
 // The upper-case letter for a to z; every other byte as it is.
-constexpr char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+constexpr char AsciiUpper(char C)
+{
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+}
 
 // Equal but for the case of ASCII letters; bytes from 128 up compare as
 // they are.
-constexpr bool SameText(std::string_view A, std::string_view B) {
+constexpr bool SameText(std::string_view A, std::string_view B)
+{
     return A.size() == B.size() &&
            std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return AsciiUpper(X) == AsciiUpper(Y); });
 }
 
 // The value of a hexadecimal digit (either case), or -1 for any other byte.
-constexpr int HexDigitValue(char C) {
+constexpr int HexDigitValue(char C)
+{
     if (IsAsciiDigit(C))
         return C - '0';
     if (C >= 'a' && C <= 'f')
@@ -31,7 +42,10 @@ constexpr int HexDigitValue(char C) {
         return C - 'A' + 10;
     return -1;
 }
-constexpr bool IsHexDigit(char C) { return HexDigitValue(C) >= 0; }
+constexpr bool IsHexDigit(char C)
+{
+    return HexDigitValue(C) >= 0;
+}
 
 // The digits for writing hexadecimal, upper case.
 inline constexpr char UpperHexDigits[] = "0123456789ABCDEF";

@@ -42,7 +42,8 @@ std::vector<const TClassInfo*> GetRegisteredClasses();
 class TClassRegistration {
 public:
     // The module defaults to the one whose code constructs this object.
-    explicit TClassRegistration(const TClassInfo& Info, HINSTANCE Module = ModuleHInstance()) : FInfo(Info) {
+    explicit TClassRegistration(const TClassInfo& Info, HINSTANCE Module = ModuleHInstance()) : FInfo(Info)
+    {
         RegisterClass(Info, Module);
     }
     ~TClassRegistration() { UnregisterClass(FInfo); }

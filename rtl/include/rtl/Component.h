@@ -131,7 +131,8 @@ public:
     // usually in its constructor; a later method of the same name replaces
     // an earlier one.
     template <class Signature>
-    void PublishMethod(std::string Name, std::function<Signature> Code) {
+    void PublishMethod(std::string Name, std::function<Signature> Code)
+    {
         PublishMethodValue(std::move(Name), std::any(std::move(Code)));
     }
     // The published method of that name (compared without case), holding a

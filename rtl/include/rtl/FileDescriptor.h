@@ -13,12 +13,14 @@ namespace rtl {
 class TFileDescriptor {
 public:
     explicit TFileDescriptor(int Fd = -1) noexcept : FFd(Fd) {}
-    ~TFileDescriptor() {
+    ~TFileDescriptor()
+    {
         if (FFd >= 0)
             ::close(FFd);
     }
     TFileDescriptor(TFileDescriptor&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
-    TFileDescriptor& operator=(TFileDescriptor&& Other) noexcept {
+    TFileDescriptor& operator=(TFileDescriptor&& Other) noexcept
+    {
         if (this != &Other) {
             if (FFd >= 0)
                 ::close(FFd);

@@ -152,8 +152,8 @@ private:
         TPersistent* Instance;
         const TPropInfo* Property;
         std::string Reference;
-        std::string PropertyPath;  // for messages, as FPropertyPath was
-        TSourcePosition Position;  // of the reference
+        std::string PropertyPath; // for messages, as FPropertyPath was
+        TSourcePosition Position; // of the reference
     };
 
     const TFormValue* Peek() const;
@@ -179,8 +179,8 @@ private:
     TComponent* FLookupRoot = nullptr;
     std::vector<TFrame> FFrames;
     TSourcePosition FPosition;
-    std::string FPropName;      // the defined property being looked for
-    std::string FPropertyPath;  // "Form1.Phrasemill1.Locale", for messages
+    std::string FPropName;     // the defined property being looked for
+    std::string FPropertyPath; // "Form1.Phrasemill1.Locale", for messages
     bool FPropertyHandled = false;
     std::vector<TComponent*> FLoaded;
     std::vector<TFixup> FFixups;

@@ -35,7 +35,8 @@ TFormFile ReadFormFile(const std::string& FileName);
 // Throws EWriteError for what the kind cannot hold, EFCreateError when the
 // file cannot be written.
 void WriteFormFile(const std::string& FileName, const TFormObject& Root, TFormFormat Format);
-inline void WriteFormFile(const std::string& FileName, const TFormFile& Form) {
+inline void WriteFormFile(const std::string& FileName, const TFormFile& Form)
+{
     WriteFormFile(FileName, Form.Root, Form.Format);
 }
 
@@ -56,7 +57,6 @@ void ObjectTextToBinary(TStream& Input, TStream& Output);
 TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance = nullptr,
                                  HINSTANCE Module = ModuleHInstance());
 // Saves Instance with the components it writes as children.
-void WriteComponentResFile(const std::string& FileName, TComponent* Instance,
-                           TFormFormat Format = TFormFormat::Binary);
+void WriteComponentResFile(const std::string& FileName, TComponent* Instance, TFormFormat Format = TFormFormat::Binary);
 
 } // namespace rtl

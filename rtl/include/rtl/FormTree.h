@@ -16,19 +16,19 @@ namespace rtl {
 // Value types of the component stream; the numbers are the type bytes of
 // the binary form.
 enum TValueType : std::uint8_t {
-    vaNull = 0,        // end of a list; as a property value, a null value
-    vaList = 1,        // values up to a vaNull
-    vaInt8 = 2,        // 1-byte signed integer
-    vaInt16 = 3,       // 2-byte signed integer, little-endian
-    vaInt32 = 4,       // 4-byte signed integer
-    vaExtended = 5,    // 10-byte x87 extended float
-    vaString = 6,      // string of up to 255 bytes, 1-byte length
-    vaIdent = 7,       // identifier, 1-byte length
+    vaNull = 0,     // end of a list; as a property value, a null value
+    vaList = 1,     // values up to a vaNull
+    vaInt8 = 2,     // 1-byte signed integer
+    vaInt16 = 3,    // 2-byte signed integer, little-endian
+    vaInt32 = 4,    // 4-byte signed integer
+    vaExtended = 5, // 10-byte x87 extended float
+    vaString = 6,   // string of up to 255 bytes, 1-byte length
+    vaIdent = 7,    // identifier, 1-byte length
     vaFalse = 8,
     vaTrue = 9,
-    vaBinary = 10,     // 4-byte length and the bytes
-    vaSet = 11,        // element names, each with a 1-byte length, up to an empty one
-    vaLString = 12,    // string with a 4-byte length
+    vaBinary = 10,  // 4-byte length and the bytes
+    vaSet = 11,     // element names, each with a 1-byte length, up to an empty one
+    vaLString = 12, // string with a 4-byte length
     vaNil = 13,
     vaCollection = 14, // items (an optional order integer, then a list of properties) up to a vaNull
     vaSingle = 15,     // 4-byte float
@@ -123,7 +123,8 @@ struct TFormProperty {
     TFormValue Value;
     TSourcePosition Position;
 
-    friend bool operator==(const TFormProperty& A, const TFormProperty& B) {
+    friend bool operator==(const TFormProperty& A, const TFormProperty& B)
+    {
         return A.Name == B.Name && A.Value == B.Value;
     }
 };
@@ -136,7 +137,8 @@ struct TFormCollectionItem {
     std::vector<TFormProperty> Properties;
     TSourcePosition Position;
 
-    friend bool operator==(const TFormCollectionItem& A, const TFormCollectionItem& B) {
+    friend bool operator==(const TFormCollectionItem& A, const TFormCollectionItem& B)
+    {
         return A.OrderType == B.OrderType && A.Order == B.Order && A.Properties == B.Properties;
     }
 };

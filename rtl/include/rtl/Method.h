@@ -24,7 +24,8 @@ struct TMethod {
     explicit operator bool() const { return static_cast<bool>(Code); }
 
     template <class... TArgs>
-    decltype(auto) operator()(TArgs&&... Args) const {
+    decltype(auto) operator()(TArgs&&... Args) const
+    {
         return Code(std::forward<TArgs>(Args)...);
     }
 };

@@ -17,7 +17,10 @@ extern "C" void* __dso_handle;
 namespace rtl {
 
 // The handle of the module this code is compiled into.
-static inline HINSTANCE ModuleHInstance() { return reinterpret_cast<HINSTANCE>(&__dso_handle); }
+static inline HINSTANCE ModuleHInstance()
+{
+    return reinterpret_cast<HINSTANCE>(&__dso_handle);
+}
 
 // One string of a string table.
 struct TStringTableEntry {
@@ -36,8 +39,8 @@ struct TStringTable {
 // The record of one loaded module.
 struct TLibModule {
     TLibModule* Next;
-    HINSTANCE Instance;    // the module's handle
-    HINSTANCE ResInstance; // the module that holds its resources; Instance unless set
+    HINSTANCE Instance;              // the module's handle
+    HINSTANCE ResInstance;           // the module that holds its resources; Instance unless set
     const TStringTable* StringTable; // null when the module has none
 };
 

@@ -20,8 +20,14 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // The object slot of a list item can carry an integer instead of an object
 // (the translation table keeps indexes there).
-inline TObject* IntToObject(std::intptr_t Value) { return reinterpret_cast<TObject*>(Value); }
-inline std::intptr_t ObjectToInt(const TObject* Object) { return reinterpret_cast<std::intptr_t>(Object); }
+inline TObject* IntToObject(std::intptr_t Value)
+{
+    return reinterpret_cast<TObject*>(Value);
+}
+inline std::intptr_t ObjectToInt(const TObject* Object)
+{
+    return reinterpret_cast<std::intptr_t>(Object);
+}
 
 // A list of strings, each with an object slot. Strings are byte strings;
 // IndexOf compares them as bytes. The list never owns the objects in slots.
@@ -153,11 +159,13 @@ public:
     // list copies its texts together (adding items moves no text).
     std::string_view StringView(int Index) const { return TextRecord(Index).View(); }
     // Item I's record, which stays where it is as StringView's text does.
-    const TCountedText& TextRecord(int Index) const {
+    const TCountedText& TextRecord(int Index) const
+    {
         CheckIndex(Index);
         return *FItems[static_cast<std::size_t>(Index)];
     }
-    TObject* ObjectAt(int Index) const {
+    TObject* ObjectAt(int Index) const
+    {
         CheckIndex(Index);
         return FHasObjects ? FObjects[static_cast<std::size_t>(Index)] : nullptr;
     }
@@ -178,7 +186,8 @@ public:
     void RetireReleasedTexts();
 
 protected:
-    void CheckIndex(int Index) const {
+    void CheckIndex(int Index) const
+    {
         if (static_cast<unsigned>(Index) >= FItems.size())
             ThrowIndexError(Index);
     }

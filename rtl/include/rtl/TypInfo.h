@@ -91,20 +91,24 @@ struct TPropInfo {
     TStoredKind Stored = TStoredKind::Yes;
     std::function<bool(const TObject&)> StoredWhen;
 
-    TPropInfo& SetDefault(std::int64_t Value) {
+    TPropInfo& SetDefault(std::int64_t Value)
+    {
         HasDefault = true;
         Default = Value;
         return *this;
     }
-    TPropInfo& NoDefault() {
+    TPropInfo& NoDefault()
+    {
         HasDefault = false;
         return *this;
     }
-    TPropInfo& StoredNever() {
+    TPropInfo& StoredNever()
+    {
         Stored = TStoredKind::No;
         return *this;
     }
-    TPropInfo& StoredIf(std::function<bool(const TObject&)> Predicate) {
+    TPropInfo& StoredIf(std::function<bool(const TObject&)> Predicate)
+    {
         Stored = TStoredKind::Predicate;
         StoredWhen = std::move(Predicate);
         return *this;
@@ -167,29 +171,35 @@ template <class T>
 class TPublishedProperties {
 public:
     template <class TGet, class TSet>
-    TPropInfo& Integer(std::string Name, TGet Get, TSet Set) {
+    TPropInfo& Integer(std::string Name, TGet Get, TSet Set)
+    {
         return AddOrdinal(std::move(Name), IntegerType(), Get, Set);
     }
     template <class TGet, class TSet>
-    TPropInfo& Int64(std::string Name, TGet Get, TSet Set) {
+    TPropInfo& Int64(std::string Name, TGet Get, TSet Set)
+    {
         return AddOrdinal(std::move(Name), Int64Type(), Get, Set);
     }
     template <class TGet, class TSet>
-    TPropInfo& Boolean(std::string Name, TGet Get, TSet Set) {
+    TPropInfo& Boolean(std::string Name, TGet Get, TSet Set)
+    {
         return AddOrdinal(std::move(Name), BooleanType(), Get, Set);
     }
     // The getter returns an enumeration (or integer) whose values index Type.Names.
     template <class TGet, class TSet>
-    TPropInfo& Enumeration(std::string Name, const TTypeInfo& Type, TGet Get, TSet Set) {
+    TPropInfo& Enumeration(std::string Name, const TTypeInfo& Type, TGet Get, TSet Set)
+    {
         return AddOrdinal(std::move(Name), Type, Get, Set);
     }
     // The getter returns an unsigned bit mask; bit i stands for Type.Names[i].
     template <class TGet, class TSet>
-    TPropInfo& Set(std::string Name, const TTypeInfo& Type, TGet Get, TSet Set) {
+    TPropInfo& Set(std::string Name, const TTypeInfo& Type, TGet Get, TSet Set)
+    {
         return AddOrdinal(std::move(Name), Type, Get, Set);
     }
     template <class TGet, class TSet>
-    TPropInfo& String(std::string Name, TGet Get, TSet Set) {
+    TPropInfo& String(std::string Name, TGet Get, TSet Set)
+    {
         TPropInfo& info = Add(std::move(Name), StringType());
         info.HasDefault = true;
         info.GetStr = [Get](const TObject& Instance) { return std::string(std::invoke(Get, Self(Instance))); };
@@ -198,10 +208,13 @@ public:
         return info;
     }
     template <class TGet, class TSet>
-    TPropInfo& Float(std::string Name, TGet Get, TSet Set) {
+    TPropInfo& Float(std::string Name, TGet Get, TSet Set)
+    {
         TPropInfo& info = Add(std::move(Name), DoubleType());
         info.HasDefault = true;
-        info.GetFloat = [Get](const TObject& Instance) { return static_cast<double>(std::invoke(Get, Self(Instance))); };
+        info.GetFloat = [Get](const TObject& Instance) {
+            return static_cast<double>(std::invoke(Get, Self(Instance)));
+        };
         if constexpr (!std::is_null_pointer_v<TSet>)
             info.SetFloat = [Set](TObject& Instance, double Value) { Put(Self(Instance), Set, Value); };
         return info;
@@ -209,8 +222,10 @@ public:
     // The getter returns a pointer to a TPersistent descendant; the setter
     // (nullptr for none) takes such a pointer.
     template <class TGet, class TSet>
-    TPropInfo& Object(std::string Name, TGet Get, TSet Set) {
-        using TValue = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<std::invoke_result_t<TGet, const T&>>>>;
+    TPropInfo& Object(std::string Name, TGet Get, TSet Set)
+    {
+        using TValue =
+            std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<std::invoke_result_t<TGet, const T&>>>>;
         TTypeInfo type;
         type.Kind = TTypeKind::Class;
         type.ClassType = &TValue::StaticClassInfo;
@@ -229,7 +244,8 @@ public:
     }
     // An event: a data member of type TMethod<Signature>.
     template <class Signature>
-    TPropInfo& Method(std::string Name, std::string TypeName, TMethod<Signature> T::*Field) {
+    TPropInfo& Method(std::string Name, std::string TypeName, TMethod<Signature> T::*Field)
+    {
         TTypeInfo type;
         type.Kind = TTypeKind::Method;
         type.Name = std::move(TypeName);
@@ -254,7 +270,8 @@ private:
     static T& Self(TObject& Instance) { return static_cast<T&>(Instance); }
 
     template <class TSet, class TValue>
-    static void Put(T& Instance, TSet Set, TValue&& Value) {
+    static void Put(T& Instance, TSet Set, TValue&& Value)
+    {
         if constexpr (std::is_member_object_pointer_v<TSet>)
             Instance.*Set = std::forward<TValue>(Value);
         else
@@ -263,7 +280,8 @@ private:
 
     [[noreturn]] static void ThrowWrongClass(const TObject& Value, const TClassInfo& Expected);
 
-    TPropInfo& Add(std::string Name, const TTypeInfo& Type) {
+    TPropInfo& Add(std::string Name, const TTypeInfo& Type)
+    {
         TPropInfo& info = FProperties.emplace_back();
         info.Name = std::move(Name);
         info.Type = Type;
@@ -271,7 +289,8 @@ private:
     }
 
     template <class TGet, class TSet>
-    TPropInfo& AddOrdinal(std::string Name, const TTypeInfo& Type, TGet Get, TSet Set) {
+    TPropInfo& AddOrdinal(std::string Name, const TTypeInfo& Type, TGet Get, TSet Set)
+    {
         using TValue = std::remove_cvref_t<std::invoke_result_t<TGet, const T&>>;
         TPropInfo& info = Add(std::move(Name), Type);
         info.GetOrd = [Get](const TObject& Instance) {
@@ -290,7 +309,8 @@ private:
 [[noreturn]] void ThrowPropertyClassMismatch(const TObject& Value, const TClassInfo& Expected);
 
 template <class T>
-void TPublishedProperties<T>::ThrowWrongClass(const TObject& Value, const TClassInfo& Expected) {
+void TPublishedProperties<T>::ThrowWrongClass(const TObject& Value, const TClassInfo& Expected)
+{
     ThrowPropertyClassMismatch(Value, Expected);
 }
 
@@ -300,20 +320,21 @@ void TPublishedProperties<T>::ThrowWrongClass(const TObject& Value, const TClass
 // The result is meant for a function-local static of T::StaticClassInfo:
 //   static const TClassInfo Info = DescribeClass<T, TParent>("T", ...);
 template <class T, class TParent, class TDescribe>
-TClassInfo DescribeClass(std::string ClassName, TDescribe Describe) {
+TClassInfo DescribeClass(std::string ClassName, TDescribe Describe)
+{
     static_assert(std::is_base_of_v<TParent, T>, "the parent class must be a base of the class");
     TPublishedProperties<T> properties;
     Describe(properties);
     TClassInfo::TCreateProc create = nullptr;
-    if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
-                  std::is_constructible_v<T, TComponent*>)
+    if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*>)
         create = [](TComponent* Owner) -> TComponent* { return new T(Owner); };
     return TClassInfo(std::move(ClassName), &TParent::StaticClassInfo(), properties.Take(), create);
 }
 
 // Same, for a class that publishes nothing of its own.
 template <class T, class TParent>
-TClassInfo DescribeClass(std::string ClassName) {
+TClassInfo DescribeClass(std::string ClassName)
+{
     return DescribeClass<T, TParent>(std::move(ClassName), [](TPublishedProperties<T>&) {});
 }
 

@@ -200,7 +200,8 @@ private:
 // A class reference for an editor class: its name and how to construct it.
 struct TPropertyEditorClass {
     std::string ClassName;
-    std::function<std::unique_ptr<TPropertyEditor>(TFormDesigner*, std::vector<rtl::TComponent*>, const rtl::TPropInfo&)>
+    std::function<std::unique_ptr<TPropertyEditor>(TFormDesigner*, std::vector<rtl::TComponent*>,
+                                                   const rtl::TPropInfo&)>
         Create;
 };
 struct TComponentEditorClass {
@@ -210,7 +211,8 @@ struct TComponentEditorClass {
 
 // The class reference of editor class T, named ClassName.
 template <class T>
-const TPropertyEditorClass& PropertyEditorClass(const char* ClassName) {
+const TPropertyEditorClass& PropertyEditorClass(const char* ClassName)
+{
     static const TPropertyEditorClass Class{
         ClassName, [](TFormDesigner* Designer, std::vector<rtl::TComponent*> Components, const rtl::TPropInfo& Prop) {
             return std::unique_ptr<TPropertyEditor>(new T(Designer, std::move(Components), Prop));
@@ -218,7 +220,8 @@ const TPropertyEditorClass& PropertyEditorClass(const char* ClassName) {
     return Class;
 }
 template <class T>
-const TComponentEditorClass& ComponentEditorClass(const char* ClassName) {
+const TComponentEditorClass& ComponentEditorClass(const char* ClassName)
+{
     static const TComponentEditorClass Class{ClassName, [](rtl::TComponent* Component, TFormDesigner* Designer) {
                                                  return std::unique_ptr<TComponentEditor>(new T(Component, Designer));
                                              }};

@@ -42,7 +42,8 @@ inline constexpr const char* PackageInfoSymbol = "GetPackageInfoTable";
 
 // The exported symbol of unit Unit's Register: the C++ name of
 // Unit::Register(), "_ZN3Pml8RegisterEv" for unit Pml.
-inline std::string PackageRegisterSymbol(const std::string& Unit) {
+inline std::string PackageRegisterSymbol(const std::string& Unit)
+{
     return "_ZN" + std::to_string(Unit.size()) + Unit + "8RegisterEv";
 }
 
