@@ -21,7 +21,7 @@ WERROR     ?= $(if $(CI),ON,OFF)
 # The Debian packages the demo needs: a compiler, CMake and Ninja.
 DEMO_PACKAGES := build-essential g++ cmake ninja-build
 # Every Debian package the build, the tests and the benchmarks need.
-PACKAGES := $(DEMO_PACKAGES) clang lld pkg-config \
+PACKAGES := $(DEMO_PACKAGES) clang clang-format lld pkg-config \
             libgtest-dev libgmock-dev googletest libbenchmark-dev \
             libclang-rt-14-dev valgrind gettext libgettextpo-dev \
             qt6-base-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev \
@@ -29,7 +29,7 @@ PACKAGES := $(DEMO_PACKAGES) clang lld pkg-config \
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 
-.PHONY: all deps demo-deps configure build demo designer test test-asan test-tsan fuzz bench clean
+.PHONY: all deps demo-deps configure build demo designer test check-format format test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -80,11 +80,20 @@ designer: deps
 	$(BUILD)/bin/pmldesigner "$(DESIGNER_PROJECT)"
 
 # A clang build holds the fuzz runs too; they run once, in `make fuzz`.
-test: build
+test: check-format build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+
+# The tree has one style (.clang-format); tests/data holds golden files,
+# which keep their bytes. `make format` applies the style.
+SOURCES = git ls-files '*.h' '*.cpp' ':!tests/data'
+check-format: deps
+	@$(SOURCES) | xargs clang-format --dry-run --Werror
+	@echo "check-format: every source is formatted"
+format:
+	$(SOURCES) | xargs clang-format -i
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

@@ -1,10 +1,12 @@
+// Finding and starting programs with posix_spawn; WinExec on top of it.
 #include <rtl/CommandLine.h>
 
 #include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
+#include "system/Process.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -17,63 +19,12 @@ extern char** environ;
 
 namespace rtl {
 
-std::vector<std::string> CommandLineToArgv(std::string_view CommandLine)
-{
-    std::vector<std::string> arguments;
-    std::size_t i = 0;
-    const std::size_t n = CommandLine.size();
-    for (;;) {
-        while (i < n && (CommandLine[i] == ' ' || CommandLine[i] == '\t'))
-            ++i;
-        if (i >= n)
-            break;
-        std::string argument;
-        bool quoted = false;
-        while (i < n && (quoted || (CommandLine[i] != ' ' && CommandLine[i] != '\t'))) {
-            const char c = CommandLine[i];
-            if (c == '\\') {
-                std::size_t backslashes = 0;
-                while (i < n && CommandLine[i] == '\\') {
-                    ++backslashes;
-                    ++i;
-                }
-                if (i < n && CommandLine[i] == '"') {
-                    argument.append(backslashes / 2, '\\');
-                    if (backslashes % 2 == 1) {
-                        argument += '"';
-                        ++i;
-                    }
-                } else {
-                    argument.append(backslashes, '\\');
-                }
-            } else if (c == '"') {
-                quoted = !quoted;
-                ++i;
-            } else {
-                argument += c;
-                ++i;
-            }
-        }
-        arguments.push_back(std::move(argument));
-    }
-    return arguments;
-}
-
 namespace {
 
 bool IsExecutableFile(const std::string& Path)
 {
     struct stat info {};
     return ::stat(Path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(Path.c_str(), X_OK) == 0;
-}
-
-std::string ProgramDirectory()
-{
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
-        return {};
-    return ExtractFilePath(std::string(path, static_cast<std::size_t>(length)));
 }
 
 } // namespace
@@ -84,7 +35,7 @@ std::string FindProgram(const std::string& Name)
         return {};
     if (Name.find(PathDelim) != std::string::npos)
         return IsExecutableFile(Name) ? Name : std::string();
-    const std::string besideProgram = ProgramDirectory() + Name;
+    const std::string besideProgram = ExtractFilePath(ExecutablePath()) + Name;
     if (IsExecutableFile(besideProgram))
         return besideProgram;
     if (IsExecutableFile(Name))

@@ -5,7 +5,7 @@
 #include <rtl/FormFiles.h>
 #include <rtl/TypInfo.h>
 
-#include "Identifiers.h"
+#include "classes/Identifiers.h"
 
 #include <algorithm>
 

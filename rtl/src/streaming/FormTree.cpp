@@ -1,7 +1,7 @@
 #include <rtl/FormTree.h>
 
-#include "FloatBytes.h"
-#include "Identifiers.h"
+#include "streaming/FloatBytes.h"
+#include "classes/Identifiers.h"
 
 namespace rtl {
 

@@ -1,6 +1,6 @@
 #include <rtl/Modules.h>
 
-#include "StringTableLookup.h"
+#include "system/StringTableLookup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,8 @@
 
 #include <rtl/Ascii.h>
 
-#include "StringTableLookup.h"
+#include "system/Process.h"
+#include "system/StringTableLookup.h"
 
 #include <dlfcn.h>
 #include <langinfo.h>
@@ -19,16 +20,6 @@
 
 namespace {
 
-// The full path of the running program, resolved by the kernel.
-std::string ExecutablePath()
-{
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
-        return std::string();
-    return std::string(path, static_cast<std::size_t>(length));
-}
-
 // The full path of the loaded object that contains Address; empty when no
 // object does.
 std::string ModulePathOf(const void* Address)
@@ -40,7 +31,7 @@ std::string ModulePathOf(const void* Address)
     // The loader names the main program "" (or by argv[0] in dladdr's
     // answer), so its path comes from the kernel instead.
     if (map->l_name == nullptr || map->l_name[0] == '\0')
-        return ExecutablePath();
+        return rtl::ExecutablePath();
     if (map->l_name[0] == '/')
         return map->l_name;
     char resolved[PATH_MAX];
@@ -140,7 +131,7 @@ rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Si
 {
     if (Filename == nullptr || Size == 0)
         return 0;
-    const std::string path = Module == nullptr ? ExecutablePath() : ModulePathOf(Module);
+    const std::string path = Module == nullptr ? rtl::ExecutablePath() : ModulePathOf(Module);
     if (path.empty())
         return 0;
     const std::size_t count = std::min<std::size_t>(path.size(), Size - 1);

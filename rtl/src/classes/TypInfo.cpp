@@ -3,7 +3,7 @@
 #include <rtl/Component.h>
 #include <rtl/Streams.h>
 
-#include "Identifiers.h"
+#include "classes/Identifiers.h"
 
 namespace rtl {
 

@@ -2,9 +2,9 @@
 // model. The writer is in TextFormWriter.cpp.
 #include <rtl/TextForm.h>
 
-#include "FloatBytes.h"
-#include "Identifiers.h"
-#include "Utf16.h"
+#include "streaming/FloatBytes.h"
+#include "classes/Identifiers.h"
+#include "streaming/Utf16.h"
 
 #include <locale.h>
 #include <stdlib.h>

@@ -2,8 +2,8 @@
 // TextFormReader.cpp.
 #include <rtl/TextForm.h>
 
-#include "FloatBytes.h"
-#include "Identifiers.h"
+#include "streaming/FloatBytes.h"
+#include "classes/Identifiers.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 #include <rtl/Component.h>
 #include <rtl/TypInfo.h>
 
-#include "Identifiers.h"
+#include "classes/Identifiers.h"
 
 #include <charconv>
 #include <cmath>

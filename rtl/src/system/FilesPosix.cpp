@@ -178,6 +178,12 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data)
     SyncDirectory(directory);
 }
 
+bool FileExists(const std::string& FileName)
+{
+    struct stat info {};
+    return ::stat(FileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void SetFileFaultHook(TFileFaultHook Hook)
 {
     FileFaultHook = Hook;

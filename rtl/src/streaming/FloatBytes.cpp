@@ -1,4 +1,4 @@
-#include "FloatBytes.h"
+#include "streaming/FloatBytes.h"
 
 #include <bit>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include <rtl/Streams.h>
 #include <rtl/TypInfo.h>
 
-#include "Identifiers.h"
+#include "classes/Identifiers.h"
 
 #include <algorithm>
 #include <vector>

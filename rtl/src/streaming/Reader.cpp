@@ -7,8 +7,8 @@
 #include <rtl/FormFiles.h>
 #include <rtl/TypInfo.h>
 
-#include "Identifiers.h"
-#include "Utf16.h"
+#include "classes/Identifiers.h"
+#include "streaming/Utf16.h"
 
 #include <algorithm>
 #include <exception>

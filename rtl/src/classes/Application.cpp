@@ -4,9 +4,8 @@
 #include <rtl/SysUtils.h>
 #include <rtl/TypInfo.h>
 
-#include <unistd.h>
+#include "system/Process.h"
 
-#include <climits>
 #include <utility>
 #include <vector>
 
@@ -22,11 +21,7 @@ const TClassInfo& TApplication::StaticClassInfo()
 
 std::string TApplication::ExeName() const
 {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
-        return std::string();
-    return std::string(path, static_cast<std::size_t>(length));
+    return ExecutablePath();
 }
 
 std::string TApplication::Title() const

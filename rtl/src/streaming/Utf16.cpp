@@ -1,4 +1,4 @@
-#include "Utf16.h"
+#include "streaming/Utf16.h"
 
 namespace rtl {
 

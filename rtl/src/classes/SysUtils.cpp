@@ -2,8 +2,6 @@
 
 #include <rtl/Ascii.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdint>
 
@@ -58,12 +56,6 @@ int StrToInt(std::string_view S)
         ThrowNotAnInteger(S);
     const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return static_cast<int>(value);
-}
-
-bool FileExists(const std::string& FileName)
-{
-    struct stat info {};
-    return ::stat(FileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string ExtractFilePath(const std::string& FileName)

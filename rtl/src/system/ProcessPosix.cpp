@@ -1,0 +1,18 @@
+#include "system/Process.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace rtl {
+
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
+        return std::string();
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+} // namespace rtl
