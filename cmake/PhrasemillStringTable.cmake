@@ -4,7 +4,10 @@
 # Compiles the STRINGTABLE blocks of the resource scripts with pmlrc into one
 # string table and adds the generated source to <target>: it gives the module
 # its string table and registers the module with the run time, so <target>
-# also links Phrasemill::rtl. For every string whose identifier the scripts
+# also links Phrasemill::rtl. On Windows the scripts themselves are the
+# module's resources, compiled by the resource compiler, and LoadStringA is
+# user32's; pmlrc still checks them and writes the registration and the
+# records, run under CMAKE_CROSSCOMPILING_EMULATOR when cross-building. For every string whose identifier the scripts
 # write as a #define'd NAME, the generated header <first script's name>_res.h
 # declares a TResStringRec ResStr_NAME to pass to LoadResString; <target>
 # finds it on its include path.
@@ -39,9 +42,11 @@ function(pml_add_string_table target)
   endforeach()
   set_property(TARGET ${target} PROPERTY PML_STRING_TABLE_SCRIPTS "${scripts}")
   set(include_options "")
+  set(include_dirs "")
   foreach(dir IN LISTS arg_INCLUDE_DIRECTORIES)
     get_filename_component(dir_path "${dir}" ABSOLUTE)
     list(APPEND include_options -I "${dir_path}")
+    list(APPEND include_dirs "${dir_path}")
   endforeach()
 
   list(GET scripts 0 first_script)
@@ -51,10 +56,23 @@ function(pml_add_string_table target)
   set(out_h "${out_dir}/${table_name}_res.h")
   set(out_dep "${out_dir}/${table_name}_res.d")
   file(MAKE_DIRECTORY "${out_dir}")
+  set(resource_option "")
+  set(emulator "")
+  if(WIN32)
+    set(resource_option --resources)
+    enable_language(RC)
+    target_sources(${target} PRIVATE ${scripts})
+    set_property(SOURCE ${scripts} TARGET_DIRECTORY ${target} APPEND PROPERTY INCLUDE_DIRECTORIES ${include_dirs})
+    # CMake 3.25 runs the build's own programs under the emulator only in
+    # tests; a custom command names it itself.
+    if(CMAKE_CROSSCOMPILING)
+      set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
+  endif()
   add_custom_command(
     OUTPUT "${out_cpp}" "${out_h}"
-    COMMAND Phrasemill::pmlrc ${include_options} ${scripts}
-            --source "${out_cpp}" --header "${out_h}" --depfile "${out_dep}"
+    COMMAND ${emulator} $<TARGET_FILE:Phrasemill::pmlrc> ${include_options} ${scripts}
+            --source "${out_cpp}" --header "${out_h}" --depfile "${out_dep}" ${resource_option}
     DEPENDS ${scripts} Phrasemill::pmlrc
     DEPFILE "${out_dep}"
     COMMENT "Compiling the string table of ${target}"

@@ -18,6 +18,11 @@
 #include <dlfcn.h>
 
 namespace Pml {
+
+// The run time versions all of its symbols (rtl.map), LoadStringA included.
+const char* const RunTimeProvider = "PML_RTL_1.0";
+const char* const LoadStringProvider = "PML_RTL_1.0";
+
 namespace {
 
 #if defined(__x86_64__)
@@ -281,12 +286,12 @@ std::string WriteImportSlot(void** Slot, void* Value)
     // another is still writing a slot on it.
     std::lock_guard<std::mutex> lock(SlotWriteMutex());
     rtl::DWORD previous = 0;
-    if (!VirtualProtect(Slot, sizeof(void*), rtl::PAGE_READWRITE, &previous))
+    if (!VirtualProtect(Slot, sizeof(void*), PAGE_READWRITE, &previous))
         return "cannot make " + slotName() + " writable: " + ErrorText(errno);
     // Other threads may call through the slot meanwhile: they see the old or
     // the new value, never a torn one.
     std::atomic_ref<void*>(*Slot).store(Value, std::memory_order_release);
-    if (previous != rtl::PAGE_READWRITE) {
+    if (previous != PAGE_READWRITE) {
         rtl::DWORD unused = 0;
         if (!VirtualProtect(Slot, sizeof(void*), previous, &unused))
             return "cannot restore the protection of " + slotName() + " after writing it: " + ErrorText(errno);

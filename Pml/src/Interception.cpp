@@ -21,9 +21,6 @@ TSavedSlots GlobOldBuf = {};
 
 namespace {
 
-// The run time versions all of its symbols; only imports bound to that
-// version are ever replaced.
-constexpr const char* RunTimeVersion = "PML_RTL_1.0";
 constexpr int ResStringBufferSize = 4096;
 constexpr std::uintptr_t IdentifierLimit = 65536;
 
@@ -81,10 +78,11 @@ std::string RestoreSlots(TSavedSlots& Saved)
 // slots lead to before the first slot is written. On failure every slot
 // written so far is put back, Saved ends empty, and the message is
 // returned.
-std::string ReplaceSlots(const char* Symbol, void* Replacement, TSavedSlots& Saved, std::atomic<void*>& Resolved)
+std::string ReplaceSlots(const char* Symbol, const char* Provider, void* Replacement, TSavedSlots& Saved,
+                         std::atomic<void*>& Resolved)
 {
     TImportSlots found;
-    std::string error = FindImportSlots(ThisModule(), Symbol, RunTimeVersion, found);
+    std::string error = FindImportSlots(ThisModule(), Symbol, Provider, found);
     std::snprintf(State.ModulePath, sizeof State.ModulePath, "%s", found.ModulePath.c_str());
     for (const std::string& warning : found.Warnings)
         AddWarning(warning);
@@ -206,8 +204,9 @@ void HookLoadString(bool Restore) noexcept
         if (OrgLoadString.load(std::memory_order_relaxed) != nullptr)
             return;
         Report(State.LoadStringError, [] {
-            const std::string error = ReplaceSlots("LoadStringA", reinterpret_cast<void*>(&CustomLoadString),
-                                                   State.LoadStringSlots, RunTimeLoadString);
+            const std::string error =
+                ReplaceSlots("LoadStringA", LoadStringProvider, reinterpret_cast<void*>(&CustomLoadString),
+                             State.LoadStringSlots, RunTimeLoadString);
             State.LoadStringError.Set(error);
             if (error.empty())
                 OrgLoadString.store(reinterpret_cast<TLoadStringFunc>(RunTimeLoadString.load()),
@@ -235,8 +234,8 @@ void InitializeUnit() noexcept
         return; // inside a designer the module's resource strings stay as they are
     Report(State.LoadResStringError, [] {
         std::atomic<void*> resolved{nullptr};
-        const std::string error =
-            ReplaceSlots("LoadResString", reinterpret_cast<void*>(&CustomLoadResString), GlobOldBuf, resolved);
+        const std::string error = ReplaceSlots("LoadResString", RunTimeProvider,
+                                               reinterpret_cast<void*>(&CustomLoadResString), GlobOldBuf, resolved);
         // A module that never loads resource strings has nothing to
         // intercept there; that is worth a note, not an error.
         if (error.rfind("no import of ", 0) == 0)

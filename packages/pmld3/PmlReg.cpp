@@ -118,7 +118,7 @@ void TPhrasemillEditor::ExecuteVerb(int Index)
         break;
     case 2:
         // A help program that cannot be started is no error worth a word.
-        static_cast<void>(WinExec(HelpCommandLine, rtl::SW_HIDE));
+        static_cast<void>(WinExec(HelpCommandLine, SW_HIDE));
         break;
     default:
         break;

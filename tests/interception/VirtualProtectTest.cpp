@@ -49,12 +49,12 @@ TEST(VirtualProtect, SetsEachProtectionAndReportsThePreviousOne)
     };
     // Each row starts from the protection the row before set.
     const TCase cases[] = {
-        {rtl::PAGE_READWRITE, "rw-"},         {rtl::PAGE_READONLY, "r--"}, {rtl::PAGE_EXECUTE_READ, "r-x"},
-        {rtl::PAGE_EXECUTE_READWRITE, "rwx"}, {rtl::PAGE_EXECUTE, "--x"},  {rtl::PAGE_NOACCESS, "---"},
+        {PAGE_READWRITE, "rw-"},         {PAGE_READONLY, "r--"}, {PAGE_EXECUTE_READ, "r-x"},
+        {PAGE_EXECUTE_READWRITE, "rwx"}, {PAGE_EXECUTE, "--x"},  {PAGE_NOACCESS, "---"},
     };
     TPages pages(1);
     ASSERT_TRUE(pages.Mapped());
-    DWORD previous = rtl::PAGE_NOACCESS;
+    DWORD previous = PAGE_NOACCESS;
     for (const TCase& c : cases) {
         DWORD old = 0xffff;
         ASSERT_EQ(VirtualProtect(pages.Page(0), 1, c.Protection, &old), rtl::TRUE) << c.Permissions;
@@ -69,11 +69,11 @@ TEST(VirtualProtect, CoversEveryPageOfTheRangeAndReportsTheFirst)
     TPages pages(3);
     ASSERT_TRUE(pages.Mapped());
     DWORD old = 0;
-    ASSERT_EQ(VirtualProtect(pages.Page(0), 1, rtl::PAGE_READONLY, &old), rtl::TRUE);
+    ASSERT_EQ(VirtualProtect(pages.Page(0), 1, PAGE_READONLY, &old), rtl::TRUE);
 
     // Two bytes across the border of pages 0 and 1.
-    ASSERT_EQ(VirtualProtect(pages.Page(1) - 1, 2, rtl::PAGE_READWRITE, &old), rtl::TRUE);
-    EXPECT_EQ(old, rtl::PAGE_READONLY);
+    ASSERT_EQ(VirtualProtect(pages.Page(1) - 1, 2, PAGE_READWRITE, &old), rtl::TRUE);
+    EXPECT_EQ(old, PAGE_READONLY);
     EXPECT_EQ(SlotTest::PagePermissions(pages.Page(0)), "rw-");
     EXPECT_EQ(SlotTest::PagePermissions(pages.Page(1)), "rw-");
     EXPECT_EQ(SlotTest::PagePermissions(pages.Page(2)), "---");
@@ -94,13 +94,13 @@ TEST(VirtualProtect, RefusesBadRangesAndArgumentsAndChangesNothing)
         int Errno;
     };
     const TCase cases[] = {
-        {"a range across a hole", pages.Page(0), 3 * TPages::PageSize(), rtl::PAGE_READWRITE, &old, ENOMEM},
-        {"an unmapped page", pages.Page(1), 1, rtl::PAGE_READWRITE, &old, ENOMEM},
+        {"a range across a hole", pages.Page(0), 3 * TPages::PageSize(), PAGE_READWRITE, &old, ENOMEM},
+        {"an unmapped page", pages.Page(1), 1, PAGE_READWRITE, &old, ENOMEM},
         {"an unknown protection", pages.Page(0), 1, 0x1234, &old, EINVAL},
-        {"two protections at once", pages.Page(0), 1, rtl::PAGE_READONLY | rtl::PAGE_READWRITE, &old, EINVAL},
-        {"no place for the old protection", pages.Page(0), 1, rtl::PAGE_READWRITE, nullptr, EINVAL},
-        {"an empty range", pages.Page(0), 0, rtl::PAGE_READWRITE, &old, EINVAL},
-        {"a range past the end of the address space", pages.Page(0), ~0UL, rtl::PAGE_READWRITE, &old, EINVAL},
+        {"two protections at once", pages.Page(0), 1, PAGE_READONLY | PAGE_READWRITE, &old, EINVAL},
+        {"no place for the old protection", pages.Page(0), 1, PAGE_READWRITE, nullptr, EINVAL},
+        {"an empty range", pages.Page(0), 0, PAGE_READWRITE, &old, EINVAL},
+        {"a range past the end of the address space", pages.Page(0), ~0UL, PAGE_READWRITE, &old, EINVAL},
     };
     for (const TCase& c : cases) {
         errno = 0;

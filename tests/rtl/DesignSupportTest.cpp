@@ -1,16 +1,13 @@
 // What a designer host needs from the platform layer: notifications that
 // clear references to freed components, the class registry's contents,
 // published methods matched to events, property values as text, and
-// starting a program without a shell.
+// splitting a command line.
 #include <rtl/ClassRegistry.h>
 #include <rtl/CommandLine.h>
 #include <rtl/Component.h>
 #include <rtl/PropertyText.h>
 #include <rtl/StringList.h>
 #include <rtl/TypInfo.h>
-#include <rtl/WinApi.h>
-
-#include <TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 
 namespace {
 
@@ -335,36 +331,6 @@ TEST(CommandLine, SplitsByTheClassicQuotingRules)
         SCOPED_TRACE(c.Line);
         EXPECT_EQ(rtl::CommandLineToArgv(c.Line), c.Arguments);
     }
-}
-
-TEST(CommandLine, RunsTheProgramWithoutAShell)
-{
-    pmltest::TTempDir dir;
-    const std::string line = "touch \"" + dir.File("a b") + "\" " + dir.File("$HOME;x") + " " + dir.File("*");
-    pid_t pid = 0;
-    ASSERT_EQ(rtl::SpawnCommandLine(line, pid), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a b", "$HOME;x", "*"}));
-}
-
-TEST(CommandLine, UnknownProgramIsAnErrorCodeNotACrash)
-{
-    pid_t pid = 0;
-    EXPECT_EQ(rtl::SpawnCommandLine("no-such-program-pml PML.HLP", pid), ENOENT);
-    EXPECT_EQ(rtl::SpawnCommandLine("", pid), ENOENT);
-    EXPECT_EQ(WinExec("no-such-program-pml PML.HLP", rtl::SW_HIDE), rtl::ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(WinExec("/no/such/dir/prog", rtl::SW_HIDE), rtl::ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(WinExec(nullptr, rtl::SW_HIDE), rtl::ERROR_FILE_NOT_FOUND);
-    EXPECT_GT(WinExec("true", rtl::SW_HIDE), 31u);
-}
-
-TEST(CommandLine, FindsBarePrograms)
-{
-    EXPECT_FALSE(rtl::FindProgram("true").empty());
-    EXPECT_EQ(rtl::FindProgram("no-such-program-pml"), "");
-    EXPECT_EQ(rtl::FindProgram("/bin/true"), "/bin/true");
 }
 
 } // namespace

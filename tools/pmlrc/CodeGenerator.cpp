@@ -19,7 +19,7 @@ std::string Banner(const std::vector<std::string>& ScriptNames)
 // same-named records of the executable: each module loads its own strings.
 std::string RecordDeclarator(const TStringEntry& Entry)
 {
-    return "const rtl::TResStringRec ResStr_" + Entry.Name + " __attribute__((visibility(\"hidden\")))";
+    return "const rtl::TResStringRec ResStr_" + Entry.Name + " RTL_MODULE_LOCAL";
 }
 
 bool HasNamedStrings(const TStringTableContents& Contents)
@@ -75,37 +75,44 @@ std::string CppStringLiteral(std::string_view Bytes)
     return out + "\"";
 }
 
-std::string GenerateSource(const TStringTableContents& Contents, const std::vector<std::string>& ScriptNames)
+std::string GenerateSource(const TStringTableContents& Contents, const std::vector<std::string>& ScriptNames,
+                           bool Resources)
 {
     const auto& entries = Contents.Entries();
     const bool hasRecords = HasNamedStrings(Contents);
     std::string out = Banner(ScriptNames);
-    out += "// The module's string table, its registration with the run time, and the\n"
-           "// records of its named strings.\n"
-           "#include <rtl/Modules.h>\n"
+    out += Resources ? "// The module's registration with the run time, and the records of its named\n"
+                       "// strings; the strings are the module's string-table resources.\n"
+                     : "// The module's string table, its registration with the run time, and the\n"
+                       "// records of its named strings.\n";
+    out += "#include <rtl/Modules.h>\n"
            "\n";
     if (hasRecords)
         out += "// The module's own handle, which the records point at.\n"
                "static rtl::HINSTANCE ModuleInstance = rtl::ModuleHInstance();\n"
                "\n";
-    if (entries.empty()) {
-        out += "static const rtl::TStringTable StringTable = {nullptr, 0};\n";
-    } else {
-        out += "static const rtl::TStringTableEntry StringTableEntries[] = {\n";
-        for (const auto& [identifier, entry] : entries) {
-            out += "    {" + std::to_string(identifier) + ", " + std::to_string(entry.Text.size()) + ", " +
-                   CppStringLiteral(entry.Text) + "},";
-            if (!entry.Name.empty())
-                out += " // " + entry.Name;
-            out += "\n";
+    if (!Resources) {
+        if (entries.empty()) {
+            out += "static const rtl::TStringTable StringTable = {nullptr, 0};\n";
+        } else {
+            out += "static const rtl::TStringTableEntry StringTableEntries[] = {\n";
+            for (const auto& [identifier, entry] : entries) {
+                out += "    {" + std::to_string(identifier) + ", " + std::to_string(entry.Text.size()) + ", " +
+                       CppStringLiteral(entry.Text) + "},";
+                if (!entry.Name.empty())
+                    out += " // " + entry.Name;
+                out += "\n";
+            }
+            out += "};\n"
+                   "\n"
+                   "static const rtl::TStringTable StringTable = {StringTableEntries, " +
+                   std::to_string(entries.size()) + "};\n";
         }
-        out += "};\n"
-               "\n"
-               "static const rtl::TStringTable StringTable = {StringTableEntries, " +
-               std::to_string(entries.size()) + "};\n";
+        out += "\n";
     }
-    out += "\n"
-           "static rtl::TLibModule LibModule = {nullptr, rtl::ModuleHInstance(), nullptr, &StringTable};\n"
+    out += std::string("static rtl::TLibModule LibModule = {nullptr, rtl::ModuleHInstance(), nullptr, ") +
+           (Resources ? "nullptr" : "&StringTable") +
+           "};\n"
            "static rtl::TModuleRegistration Registration(&LibModule);\n";
     if (hasRecords)
         out += "\n";

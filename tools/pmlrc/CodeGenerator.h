@@ -13,7 +13,10 @@ namespace pmlrc {
 
 // ScriptNames name the scripts in the banner of each file; give file names
 // without directories so the output does not depend on where it is built.
-std::string GenerateSource(const TStringTableContents& Contents, const std::vector<std::string>& ScriptNames);
+// With Resources the strings are the module's string-table resources: the
+// source registers the module without a table and defines the records.
+std::string GenerateSource(const TStringTableContents& Contents, const std::vector<std::string>& ScriptNames,
+                           bool Resources = false);
 std::string GenerateHeader(const TStringTableContents& Contents, const std::vector<std::string>& ScriptNames);
 
 // A C++ string literal, quotes included, that stands for exactly Bytes.

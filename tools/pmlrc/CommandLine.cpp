@@ -3,7 +3,7 @@
 namespace pmlrc {
 
 const char* const UsageText = "Usage: pmlrc [-I dir]... [-D NAME[=value]]... script.rc [more.rc...]\n"
-                              "             --source OUT.cpp --header OUT.h [--depfile OUT.d]\n"
+                              "             --source OUT.cpp --header OUT.h [--depfile OUT.d] [--resources]\n"
                               "             [--dictionary LOCALE OUT.txt]\n"
                               "\n"
                               "Compiles the STRINGTABLE blocks of Windows resource scripts into one string\n"
@@ -19,6 +19,10 @@ const char* const UsageText = "Usage: pmlrc [-I dir]... [-D NAME[=value]]... scr
                               "  --source F    write the table's C++ source to F\n"
                               "  --header F    write the header of ResStr_ records to F\n"
                               "  --depfile F   write a Makefile-style list of every file read to F\n"
+                              "  --resources   the strings are the module's string-table resources, which\n"
+                              "                the resource compiler makes from the same scripts (on\n"
+                              "                Windows): the source registers the module and defines\n"
+                              "                the records, without a table of its own\n"
                               "  --dictionary LOCALE F\n"
                               "                write the strings of the tables in language LOCALE (the\n"
                               "                locale number: LANGUAGE LANG_GERMAN, SUBLANG_GERMAN is 1031)\n"
@@ -87,6 +91,8 @@ TOptions ParseCommandLine(std::span<const std::string> Arguments)
             options.HeaderPath = valueOf("--header");
         } else if (is("--depfile")) {
             options.DependencyPath = valueOf("--depfile");
+        } else if (argument == "--resources") {
+            options.Resources = true;
         } else if (argument == "--dictionary") {
             if (i + 2 >= Arguments.size())
                 throw EUsageError("option --dictionary needs a locale number and a file");

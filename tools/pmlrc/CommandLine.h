@@ -17,6 +17,10 @@ struct TOptions {
     std::string SourcePath;
     std::string HeaderPath;
     std::string DependencyPath; // empty: no depfile
+    // --resources: the module's strings are its string-table resources,
+    // which the resource compiler makes from the same scripts; the source
+    // then carries only the registration and the records.
+    bool Resources = false;
     // --dictionary LOCALE FILE: the strings of that language as a dictionary.
     std::optional<int> DictionaryLocale;
     std::string DictionaryPath;

@@ -39,7 +39,7 @@ TCompilation CompileScripts(const TOptions& Options, TFileSystem& Files)
     std::vector<std::string> scriptNames;
     for (const std::string& script : Options.Scripts)
         scriptNames.push_back(script.substr(script.rfind('/') + 1));
-    result.Source = GenerateSource(contents, scriptNames);
+    result.Source = GenerateSource(contents, scriptNames, Options.Resources);
     result.Header = GenerateHeader(contents, scriptNames);
     if (Options.DictionaryLocale) {
         const TStringTableContents* other = contents.OtherLanguage(*Options.DictionaryLocale);

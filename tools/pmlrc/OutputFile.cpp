@@ -3,30 +3,33 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <system_error>
 #include <utility>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pmlrc {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-[[noreturn]] void ThrowWriteError(const std::string& Path, int Error)
+[[noreturn]] void ThrowWriteError(const std::string& Path, const std::string& Reason)
 {
-    throw EOutputError(Path + ": cannot write file: " + std::strerror(Error));
+    throw EOutputError(Path + ": cannot write file: " + Reason);
 }
 
-mode_t NewFileMode(const std::string& Path)
+// A name beside Path that no file has yet.
+std::string TemporaryName(const std::string& Path)
 {
-    struct stat existing {};
-    if (::stat(Path.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    std::random_device random;
+    for (;;) {
+        std::string name = Path + ".tmp." + std::to_string(random() % 1000000);
+        std::error_code error;
+        if (!fs::exists(name, error))
+            return name;
+    }
 }
 
 } // namespace
@@ -36,40 +39,44 @@ mode_t NewFileMode(const std::string& Path)
 // should not wait for the disk.
 TPendingFile::TPendingFile(std::string Path, std::string_view Contents) : FPath(std::move(Path))
 {
-    std::vector<char> name(FPath.begin(), FPath.end());
-    const char suffix[] = ".tmp.XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        ThrowWriteError(FPath, errno);
-    FTemporaryPath = name.data();
+    const std::string temporary = TemporaryName(FPath);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
+    if (file == nullptr)
+        ThrowWriteError(FPath, std::strerror(errno));
+    FTemporaryPath = temporary;
 
-    int error = ::fchmod(fd, NewFileMode(FPath)) == 0 ? 0 : errno;
-    for (std::size_t written = 0; error == 0 && written < Contents.size();) {
-        const ssize_t done = ::write(fd, Contents.data() + written, Contents.size() - written);
-        if (done >= 0)
-            written += static_cast<std::size_t>(done);
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (::close(fd) != 0 && error == 0)
+    int error = 0;
+    if (std::fwrite(Contents.data(), 1, Contents.size(), file.get()) != Contents.size())
+        error = errno != 0 ? errno : EIO;
+    if (std::fclose(file.release()) != 0 && error == 0)
         error = errno;
+    // A file that is replaced keeps its permissions; a new one has what
+    // the process gives new files.
+    std::error_code status;
+    const fs::file_status existing = fs::status(FPath, status);
+    if (error == 0 && !status && fs::exists(existing)) {
+        std::error_code copied;
+        fs::permissions(FTemporaryPath, existing.permissions(), copied);
+        error = copied.value();
+    }
     if (error != 0) {
-        ::unlink(FTemporaryPath.c_str());
-        ThrowWriteError(FPath, error);
+        std::remove(FTemporaryPath.c_str());
+        ThrowWriteError(FPath, std::strerror(error));
     }
 }
 
 TPendingFile::~TPendingFile()
 {
     if (!FTemporaryPath.empty())
-        ::unlink(FTemporaryPath.c_str());
+        std::remove(FTemporaryPath.c_str());
 }
 
 void TPendingFile::Commit()
 {
-    if (::rename(FTemporaryPath.c_str(), FPath.c_str()) != 0)
-        ThrowWriteError(FPath, errno);
+    std::error_code error;
+    fs::rename(FTemporaryPath, FPath, error);
+    if (error)
+        ThrowWriteError(FPath, error.message());
     FTemporaryPath.clear();
 }
 

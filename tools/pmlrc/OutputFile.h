@@ -17,7 +17,8 @@ public:
 // New contents for Path, held in a temporary file beside it until Commit
 // renames it over Path (a rename within one directory replaces the file at
 // once). A pending file that is never committed is removed. The new file
-// keeps the mode of the one it replaces; a new one gets 0666 less the umask.
+// keeps the permissions of the one it replaces; a new one gets what the
+// process gives new files (0666 less the umask on POSIX systems).
 class TPendingFile {
 public:
     // Throws EOutputError when the temporary file cannot be written.

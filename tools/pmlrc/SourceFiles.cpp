@@ -1,14 +1,10 @@
 #include "SourceFiles.h"
 
-#include <rtl/FileDescriptor.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pmlrc {
 
@@ -23,29 +19,25 @@ namespace {
 
 std::optional<std::string> TDiskFileSystem::Read(const std::string& Path)
 {
-    const rtl::TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
+    std::error_code status;
+    if (std::filesystem::is_directory(Path, status))
+        ThrowErrno(EISDIR);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(Path.c_str(), "rb"), &std::fclose);
+    if (file == nullptr) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         ThrowErrno(errno);
     }
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
-        ThrowErrno(errno);
-    if (S_ISDIR(status.st_mode))
-        ThrowErrno(EISDIR);
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno(errno);
-        }
-        if (got == 0)
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(file.get()))
+                ThrowErrno(errno != 0 ? errno : EIO);
             return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        }
     }
 }
 

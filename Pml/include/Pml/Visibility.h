@@ -4,4 +4,6 @@
 // to the executable's copy or the reverse.
 #pragma once
 
-#define PML_HIDDEN __attribute__((visibility("hidden")))
+#include <rtl/Modules.h>
+
+#define PML_HIDDEN RTL_MODULE_LOCAL

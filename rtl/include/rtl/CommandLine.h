@@ -1,14 +1,11 @@
-// Starting programs from a command line without a shell: the line is split
-// into an argument vector by the classic platform's quoting rules and the
-// program is started directly, so nothing in the line (no $, ;, |, *, ~) is
+// Command lines as Windows splits them: WinExec starts a program from one
+// without a shell, so nothing in the line (no $, ;, |, *, ~) is
 // interpreted.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace rtl {
 
@@ -18,17 +15,5 @@ namespace rtl {
 // backslashes and a literal quote; other backslashes are kept. "" is an
 // empty argument.
 std::vector<std::string> CommandLineToArgv(std::string_view CommandLine);
-
-// The program a bare name (no directory separator) stands for, searched as
-// the classic platform searches: the directory of the running program, the
-// current directory, then each directory of PATH. A name with a directory
-// is taken as it is. Empty when no executable file of that name is found.
-std::string FindProgram(const std::string& Name);
-
-// Starts the program of CommandLine with its arguments and the process's
-// environment. Returns 0 and the child's id in Pid, or an errno value
-// (ENOENT for an empty line or a program not found); the caller waits for
-// the child.
-int SpawnCommandLine(std::string_view CommandLine, pid_t& Pid);
 
 } // namespace rtl

@@ -10,16 +10,31 @@
 #include <cstdint>
 #include <string>
 
+#if defined(_WIN32)
+// The linker defines it in every module: the module's base address, which
+// is its handle.
+struct _IMAGE_DOS_HEADER;
+extern "C" _IMAGE_DOS_HEADER __ImageBase;
+#define RTL_MODULE_BASE (&__ImageBase)
+// Symbols of a module stay its own without a mark: a DLL's functions bind
+// by import library, never to a same-named symbol of another module.
+#define RTL_MODULE_LOCAL
+#else
 // Defined hidden by the C run time's start files in every module, so its
 // address is a per-module constant.
 extern "C" void* __dso_handle;
+#define RTL_MODULE_BASE (&__dso_handle)
+// Keeps a symbol to its module: a shared library's symbol never binds to a
+// same-named one of the executable.
+#define RTL_MODULE_LOCAL __attribute__((visibility("hidden")))
+#endif
 
 namespace rtl {
 
 // The handle of the module this code is compiled into.
 static inline HINSTANCE ModuleHInstance()
 {
-    return reinterpret_cast<HINSTANCE>(&__dso_handle);
+    return reinterpret_cast<HINSTANCE>(RTL_MODULE_BASE);
 }
 
 // One string of a string table.

@@ -126,7 +126,7 @@ public:
 
 private:
     std::string FFileName;
-    int FHandle = -1;
+    std::intptr_t FHandle = -1; // the system's descriptor or handle; -1 when none
 };
 
 } // namespace rtl

@@ -1,8 +1,30 @@
-// Basic types shared by the platform layer: the Win32-like handle and integer
+// Basic types shared by the platform layer: the Win32 handle and integer
 // types that the translator unit and applications use.
 #pragma once
 
 #include <cstdint>
+
+#if defined(_WIN32)
+
+// On Windows they are the system's own types, declared as <windows.h>
+// declares them (it defines STRICT), so that code including both sees one
+// type of each. A module handle is the module's base address.
+struct HINSTANCE__;
+
+namespace rtl {
+
+using HINSTANCE = ::HINSTANCE__*;
+using HMODULE = HINSTANCE;
+
+using UINT = unsigned int;
+using DWORD = unsigned long;
+using BOOL = int;
+using LPSTR = char*;
+using LPCSTR = const char*;
+
+} // namespace rtl
+
+#else
 
 namespace rtl {
 
@@ -23,3 +45,5 @@ constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 
 } // namespace rtl
+
+#endif

@@ -1,29 +1,41 @@
-// The Win32-like calls of the platform layer. They keep C linkage and the
-// Win32 names, so a module imports them through slots named after them.
+// The Win32 calls the translator and its tools use: LoadStringA,
+// GetModuleFileNameA, VirtualProtect, GetACP, WinExec and their constants.
+// On Windows they are the system's own, from <windows.h>. Elsewhere the
+// platform layer implements them with the same names, C linkage and
+// contracts, so a module imports them through slots named after them, and
+// code written for one system compiles on the other.
 #pragma once
 
 #include <rtl/Types.h>
 
-namespace rtl {
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#else
 
 // Page protections for VirtualProtect.
-constexpr DWORD PAGE_NOACCESS = 0x01;
-constexpr DWORD PAGE_READONLY = 0x02;
-constexpr DWORD PAGE_READWRITE = 0x04;
-constexpr DWORD PAGE_EXECUTE = 0x10;
-constexpr DWORD PAGE_EXECUTE_READ = 0x20;
-constexpr DWORD PAGE_EXECUTE_READWRITE = 0x40;
+constexpr rtl::DWORD PAGE_NOACCESS = 0x01;
+constexpr rtl::DWORD PAGE_READONLY = 0x02;
+constexpr rtl::DWORD PAGE_READWRITE = 0x04;
+constexpr rtl::DWORD PAGE_EXECUTE = 0x10;
+constexpr rtl::DWORD PAGE_EXECUTE_READ = 0x20;
+constexpr rtl::DWORD PAGE_EXECUTE_READWRITE = 0x40;
 
 // Show values of WinExec.
-constexpr UINT SW_HIDE = 0;
-constexpr UINT SW_SHOWNORMAL = 1;
+constexpr rtl::UINT SW_HIDE = 0;
+constexpr rtl::UINT SW_SHOWNORMAL = 1;
 
 // Results of WinExec below 32.
-constexpr UINT ERROR_FILE_NOT_FOUND = 2;
-constexpr UINT ERROR_PATH_NOT_FOUND = 3;
-constexpr UINT ERROR_BAD_FORMAT = 11;
-
-} // namespace rtl
+constexpr rtl::UINT ERROR_FILE_NOT_FOUND = 2;
+constexpr rtl::UINT ERROR_PATH_NOT_FOUND = 3;
+constexpr rtl::UINT ERROR_BAD_FORMAT = 11;
 
 extern "C" {
 
@@ -61,3 +73,5 @@ rtl::UINT GetACP();
 rtl::UINT WinExec(const char* CmdLine, rtl::UINT CmdShow);
 
 } // extern "C"
+
+#endif

@@ -5,9 +5,7 @@
 #include "streaming/FloatBytes.h"
 #include "classes/Identifiers.h"
 #include "streaming/Utf16.h"
-
-#include <locale.h>
-#include <stdlib.h>
+#include "system/CNumbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,9 +24,8 @@ namespace {
 // (an underflow to zero, an overflow).
 long double ParseSubnormalExtended(const std::string& Text)
 {
-    static const locale_t CLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
     char* end = nullptr;
-    const long double value = ::strtold_l(Text.c_str(), &end, CLocale);
+    const long double value = StrToLongDoubleC(Text.c_str(), &end);
     if (end != Text.c_str() + Text.size() || std::fpclassify(value) != FP_SUBNORMAL)
         return 0;
     return value;

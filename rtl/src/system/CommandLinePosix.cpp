@@ -5,6 +5,7 @@
 #include <rtl/WinApi.h>
 
 #include "system/Process.h"
+#include "system/SpawnPosix.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -76,19 +77,19 @@ int SpawnCommandLine(std::string_view CommandLine, pid_t& Pid)
 extern "C" rtl::UINT WinExec(const char* CmdLine, rtl::UINT /*CmdShow*/)
 {
     if (CmdLine == nullptr)
-        return rtl::ERROR_FILE_NOT_FOUND;
+        return ERROR_FILE_NOT_FOUND;
     pid_t pid = 0;
     const int error = rtl::SpawnCommandLine(CmdLine, pid);
     switch (error) {
     case 0:
         break;
     case ENOENT:
-        return rtl::ERROR_FILE_NOT_FOUND;
+        return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-        return rtl::ERROR_PATH_NOT_FOUND;
+        return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case ENOEXEC:
-        return rtl::ERROR_BAD_FORMAT;
+        return ERROR_BAD_FORMAT;
     default:
         return 0;
     }

@@ -20,7 +20,7 @@ TFileStream::TFileStream(const std::string& FileName) : FFileName(FileName)
 
 TFileStream::~TFileStream()
 {
-    ::close(FHandle);
+    ::close(static_cast<int>(FHandle));
 }
 
 std::size_t TFileStream::Read(void* Buffer, std::size_t Count)
@@ -28,7 +28,7 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count)
     std::size_t total = 0;
     auto* bytes = static_cast<char*>(Buffer);
     while (total < Count) {
-        const ssize_t read = ::read(FHandle, bytes + total, Count - total);
+        const ssize_t read = ::read(static_cast<int>(FHandle), bytes + total, Count - total);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
@@ -50,7 +50,7 @@ std::uint64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
     const int whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
                        : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
                                                           : SEEK_END;
-    const off_t position = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+    const off_t position = ::lseek(static_cast<int>(FHandle), static_cast<off_t>(Offset), whence);
     if (position < 0)
         throw EStreamError("Cannot seek in file \"" + FFileName + "\". " + std::strerror(errno));
     return static_cast<std::uint64_t>(position);

@@ -1,6 +1,6 @@
 #include <rtl/Files.h>
 
-#include <rtl/FileDescriptor.h>
+#include "system/FileDescriptorPosix.h"
 #include <rtl/SysUtils.h>
 
 #include <fcntl.h>

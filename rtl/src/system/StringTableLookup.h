@@ -3,14 +3,13 @@
 // import slot that a module may have redirected.
 #pragma once
 
-#include <rtl/Types.h>
+#include <rtl/Modules.h>
 
 namespace rtl {
 
 // LoadStringA's contract: copies at most BufferMax - 1 bytes and a zero
 // byte; returns the count, 0 for a missing module or string. Allocates
 // nothing.
-__attribute__((visibility("hidden"))) int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer,
-                                                          int BufferMax);
+RTL_MODULE_LOCAL int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int BufferMax);
 
 } // namespace rtl

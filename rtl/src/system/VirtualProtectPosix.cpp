@@ -1,7 +1,7 @@
 #include <rtl/WinApi.h>
 
 #include <rtl/Ascii.h>
-#include <rtl/FileDescriptor.h>
+#include "system/FileDescriptorPosix.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -26,17 +26,17 @@ struct TMapping {
 int ProtFromPageProtection(DWORD Protection)
 {
     switch (Protection) {
-    case rtl::PAGE_NOACCESS:
+    case PAGE_NOACCESS:
         return PROT_NONE;
-    case rtl::PAGE_READONLY:
+    case PAGE_READONLY:
         return PROT_READ;
-    case rtl::PAGE_READWRITE:
+    case PAGE_READWRITE:
         return PROT_READ | PROT_WRITE;
-    case rtl::PAGE_EXECUTE:
+    case PAGE_EXECUTE:
         return PROT_EXEC;
-    case rtl::PAGE_EXECUTE_READ:
+    case PAGE_EXECUTE_READ:
         return PROT_READ | PROT_EXEC;
-    case rtl::PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_READWRITE:
         return PROT_READ | PROT_WRITE | PROT_EXEC;
     default:
         return -1;
@@ -50,8 +50,8 @@ DWORD PageProtectionFromProt(int Prot)
     const bool write = (Prot & PROT_WRITE) != 0;
     const bool read = (Prot & PROT_READ) != 0 || write;
     if (Prot & PROT_EXEC)
-        return write ? rtl::PAGE_EXECUTE_READWRITE : read ? rtl::PAGE_EXECUTE_READ : rtl::PAGE_EXECUTE;
-    return write ? rtl::PAGE_READWRITE : read ? rtl::PAGE_READONLY : rtl::PAGE_NOACCESS;
+        return write ? PAGE_EXECUTE_READWRITE : read ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
+    return write ? PAGE_READWRITE : read ? PAGE_READONLY : PAGE_NOACCESS;
 }
 
 bool ParseHex(const char*& P, std::uintptr_t& Value)

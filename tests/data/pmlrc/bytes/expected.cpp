@@ -19,7 +19,7 @@ static const rtl::TStringTable StringTable = {StringTableEntries, 5};
 static rtl::TLibModule LibModule = {nullptr, rtl::ModuleHInstance(), nullptr, &StringTable};
 static rtl::TModuleRegistration Registration(&LibModule);
 
-extern const rtl::TResStringRec ResStr_IDS_ALL_BYTES __attribute__((visibility("hidden"))) = {&ModuleInstance, 1};
-extern const rtl::TResStringRec ResStr_IDS_TRIGRAPHS __attribute__((visibility("hidden"))) = {&ModuleInstance, 2};
-extern const rtl::TResStringRec ResStr_IDS_SPECIALS __attribute__((visibility("hidden"))) = {&ModuleInstance, 3};
-extern const rtl::TResStringRec ResStr_IDS_ESCAPES __attribute__((visibility("hidden"))) = {&ModuleInstance, 4};
+extern const rtl::TResStringRec ResStr_IDS_ALL_BYTES RTL_MODULE_LOCAL = {&ModuleInstance, 1};
+extern const rtl::TResStringRec ResStr_IDS_TRIGRAPHS RTL_MODULE_LOCAL = {&ModuleInstance, 2};
+extern const rtl::TResStringRec ResStr_IDS_SPECIALS RTL_MODULE_LOCAL = {&ModuleInstance, 3};
+extern const rtl::TResStringRec ResStr_IDS_ESCAPES RTL_MODULE_LOCAL = {&ModuleInstance, 4};

@@ -4,7 +4,7 @@
 
 #include <rtl/Modules.h>
 
-extern const rtl::TResStringRec ResStr_IDS_ALL_BYTES __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_TRIGRAPHS __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_SPECIALS __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_ESCAPES __attribute__((visibility("hidden")));
+extern const rtl::TResStringRec ResStr_IDS_ALL_BYTES RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_TRIGRAPHS RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_SPECIALS RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_ESCAPES RTL_MODULE_LOCAL;

@@ -18,6 +18,6 @@ static const rtl::TStringTable StringTable = {StringTableEntries, 4};
 static rtl::TLibModule LibModule = {nullptr, rtl::ModuleHInstance(), nullptr, &StringTable};
 static rtl::TModuleRegistration Registration(&LibModule);
 
-extern const rtl::TResStringRec ResStr_IDS_OPEN __attribute__((visibility("hidden"))) = {&ModuleInstance, 10};
-extern const rtl::TResStringRec ResStr_IDS_CLOSE __attribute__((visibility("hidden"))) = {&ModuleInstance, 11};
-extern const rtl::TResStringRec ResStr_IDS_SAVE __attribute__((visibility("hidden"))) = {&ModuleInstance, 20};
+extern const rtl::TResStringRec ResStr_IDS_OPEN RTL_MODULE_LOCAL = {&ModuleInstance, 10};
+extern const rtl::TResStringRec ResStr_IDS_CLOSE RTL_MODULE_LOCAL = {&ModuleInstance, 11};
+extern const rtl::TResStringRec ResStr_IDS_SAVE RTL_MODULE_LOCAL = {&ModuleInstance, 20};

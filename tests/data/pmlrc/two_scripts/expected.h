@@ -4,6 +4,6 @@
 
 #include <rtl/Modules.h>
 
-extern const rtl::TResStringRec ResStr_IDS_OPEN __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_CLOSE __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_SAVE __attribute__((visibility("hidden")));
+extern const rtl::TResStringRec ResStr_IDS_OPEN RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_CLOSE RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_SAVE RTL_MODULE_LOCAL;

@@ -21,8 +21,8 @@ static const rtl::TStringTable StringTable = {StringTableEntries, 7};
 static rtl::TLibModule LibModule = {nullptr, rtl::ModuleHInstance(), nullptr, &StringTable};
 static rtl::TModuleRegistration Registration(&LibModule);
 
-extern const rtl::TResStringRec ResStr_IDS_APP_TITLE __attribute__((visibility("hidden"))) = {&ModuleInstance, 103};
-extern const rtl::TResStringRec ResStr_IDC_APP __attribute__((visibility("hidden"))) = {&ModuleInstance, 109};
-extern const rtl::TResStringRec ResStr_IDS_HELLO __attribute__((visibility("hidden"))) = {&ModuleInstance, 129};
-extern const rtl::TResStringRec ResStr_IDS_FILE_NOT_FOUND __attribute__((visibility("hidden"))) = {&ModuleInstance, 130};
-extern const rtl::TResStringRec ResStr_IDS_PROMPT_SAVE __attribute__((visibility("hidden"))) = {&ModuleInstance, 131};
+extern const rtl::TResStringRec ResStr_IDS_APP_TITLE RTL_MODULE_LOCAL = {&ModuleInstance, 103};
+extern const rtl::TResStringRec ResStr_IDC_APP RTL_MODULE_LOCAL = {&ModuleInstance, 109};
+extern const rtl::TResStringRec ResStr_IDS_HELLO RTL_MODULE_LOCAL = {&ModuleInstance, 129};
+extern const rtl::TResStringRec ResStr_IDS_FILE_NOT_FOUND RTL_MODULE_LOCAL = {&ModuleInstance, 130};
+extern const rtl::TResStringRec ResStr_IDS_PROMPT_SAVE RTL_MODULE_LOCAL = {&ModuleInstance, 131};

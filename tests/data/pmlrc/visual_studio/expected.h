@@ -4,8 +4,8 @@
 
 #include <rtl/Modules.h>
 
-extern const rtl::TResStringRec ResStr_IDS_APP_TITLE __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDC_APP __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_HELLO __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_FILE_NOT_FOUND __attribute__((visibility("hidden")));
-extern const rtl::TResStringRec ResStr_IDS_PROMPT_SAVE __attribute__((visibility("hidden")));
+extern const rtl::TResStringRec ResStr_IDS_APP_TITLE RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDC_APP RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_HELLO RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_FILE_NOT_FOUND RTL_MODULE_LOCAL;
+extern const rtl::TResStringRec ResStr_IDS_PROMPT_SAVE RTL_MODULE_LOCAL;
