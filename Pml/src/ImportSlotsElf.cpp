@@ -2,6 +2,7 @@
 
 #include "ElfModule.h"
 
+#include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
 #include <algorithm>
@@ -40,24 +41,6 @@ std::string AddressText(const void* Address)
     char text[32];
     std::snprintf(text, sizeof text, "%p", Address);
     return text;
-}
-
-// GNU strerror_r returns the text, which need not be in the buffer; the XSI
-// version fills the buffer and returns 0. Whichever the C library declares
-// picks its overload.
-[[maybe_unused]] std::string StrErrorResult(const char* Text, const char*)
-{
-    return Text;
-}
-[[maybe_unused]] std::string StrErrorResult(int Result, const char* Buffer)
-{
-    return Result == 0 ? std::string(Buffer) : "error " + std::to_string(errno);
-}
-
-std::string ErrorText(int Error)
-{
-    char buffer[256] = "";
-    return StrErrorResult(strerror_r(Error, buffer, sizeof buffer), buffer);
 }
 
 class TDlHandle {
@@ -287,14 +270,15 @@ std::string WriteImportSlot(void** Slot, void* Value)
     std::lock_guard<std::mutex> lock(SlotWriteMutex());
     rtl::DWORD previous = 0;
     if (!VirtualProtect(Slot, sizeof(void*), PAGE_READWRITE, &previous))
-        return "cannot make " + slotName() + " writable: " + ErrorText(errno);
+        return "cannot make " + slotName() + " writable: " + rtl::SysErrorMessage(errno);
     // Other threads may call through the slot meanwhile: they see the old or
     // the new value, never a torn one.
     std::atomic_ref<void*>(*Slot).store(Value, std::memory_order_release);
     if (previous != PAGE_READWRITE) {
         rtl::DWORD unused = 0;
         if (!VirtualProtect(Slot, sizeof(void*), previous, &unused))
-            return "cannot restore the protection of " + slotName() + " after writing it: " + ErrorText(errno);
+            return "cannot restore the protection of " + slotName() +
+                   " after writing it: " + rtl::SysErrorMessage(errno);
     }
     return {};
 }

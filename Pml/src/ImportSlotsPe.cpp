@@ -3,6 +3,7 @@
 #include "PeModule.h"
 
 #include <rtl/Ascii.h>
+#include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
 #include <algorithm>
@@ -27,16 +28,6 @@ std::string AddressText(const void* Address)
     char text[32];
     std::snprintf(text, sizeof text, "%p", Address);
     return text;
-}
-
-std::string ErrorText(DWORD Code)
-{
-    char buffer[256];
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
-                                    buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' || buffer[length - 1] == ' '))
-        --length;
-    return length > 0 ? std::string(buffer, length) : "error " + std::to_string(Code);
 }
 
 // The loaded module whose image holds Address, or null; its reference count
@@ -150,6 +141,12 @@ std::string WriteImportSlot(void** Slot, void* Value)
     // Named only when something fails: the way that succeeds allocates
     // nothing.
     const auto slotName = [&] { return "import slot " + AddressText(Slot) + " of " + ModulePath(module); };
+    // The reason is taken before the slot's name is made, which calls the
+    // system again.
+    const auto failure = [&](const char* What, const char* After) {
+        const std::string reason = rtl::SysErrorMessage(static_cast<int>(::GetLastError()));
+        return What + slotName() + After + reason;
+    };
     if (reinterpret_cast<std::uintptr_t>(Slot) % alignof(void*) != 0)
         return slotName() + " is not aligned; nothing is written";
 
@@ -158,15 +155,14 @@ std::string WriteImportSlot(void** Slot, void* Value)
     std::lock_guard<std::mutex> lock(SlotWriteMutex());
     DWORD previous = 0;
     if (!::VirtualProtect(Slot, sizeof(void*), PAGE_READWRITE, &previous))
-        return "cannot make " + slotName() + " writable: " + ErrorText(::GetLastError());
+        return failure("cannot make ", " writable: ");
     // Other threads may call through the slot meanwhile: they see the old or
     // the new value, never a torn one.
     std::atomic_ref<void*>(*Slot).store(Value, std::memory_order_release);
     if (previous != PAGE_READWRITE) {
         DWORD unused = 0;
         if (!::VirtualProtect(Slot, sizeof(void*), previous, &unused))
-            return "cannot restore the protection of " + slotName() +
-                   " after writing it: " + ErrorText(::GetLastError());
+            return failure("cannot restore the protection of ", " after writing it: ");
     }
     return {};
 }

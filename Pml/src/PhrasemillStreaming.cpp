@@ -90,7 +90,7 @@ void TPhrasemill::WriteResStrings(rtl::TWriter* Writer)
         }
     }
     Writer->WriteListEnd();
-    if (FFileName.find(rtl::PathDelim) != std::string::npos)
+    if (!rtl::ExtractFilePath(FFileName).empty())
         SaveTo(FFileName);
     else if (!FFileName.empty())
         SaveTo(GetAppDir() + FFileName);

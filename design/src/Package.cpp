@@ -4,27 +4,27 @@
 
 #include <rtl/Ascii.h>
 
-#include <dlfcn.h>
+#include <memory>
 
 namespace PmlDesign {
 
 namespace {
 
-std::string DlError()
+std::unique_ptr<rtl::TLibrary> LoadPackageLibrary(const std::string& FileName)
 {
-    const char* error = ::dlerror();
-    return error != nullptr ? error : "unknown error";
+    try {
+        return std::make_unique<rtl::TLibrary>(FileName);
+    } catch (const rtl::ELibraryError& error) {
+        throw EPackageError(error.what());
+    }
 }
 
 } // namespace
 
-TPackage::TPackage(const std::string& FileName) : FFileName(FileName)
+TPackage::TPackage(const std::string& FileName) : FFileName(FileName), FLibrary(LoadPackageLibrary(FileName))
 {
-    FHandle = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (FHandle == nullptr)
-        throw EPackageError("Cannot load package " + FileName + ": " + DlError());
     try {
-        auto getInfo = reinterpret_cast<TGetPackageInfoTable>(::dlsym(FHandle, PackageInfoSymbol));
+        auto getInfo = reinterpret_cast<TGetPackageInfoTable>(FLibrary->Symbol(PackageInfoSymbol));
         if (getInfo == nullptr)
             throw EPackageError(FileName + " is no component package: it exports no " + PackageInfoSymbol);
         FInfo = getInfo();
@@ -32,7 +32,7 @@ TPackage::TPackage(const std::string& FileName) : FFileName(FileName)
             throw EPackageError(FileName + " is a component package of another version");
         SetRegisteringPackage(FileName);
         for (const std::string& unit : Units()) {
-            auto registerProc = reinterpret_cast<void (*)()>(::dlsym(FHandle, PackageRegisterSymbol(unit).c_str()));
+            auto registerProc = reinterpret_cast<void (*)()>(FLibrary->Symbol(PackageRegisterSymbol(unit).c_str()));
             if (registerProc == nullptr)
                 continue; // a unit without Register
             try {
@@ -46,7 +46,6 @@ TPackage::TPackage(const std::string& FileName) : FFileName(FileName)
     } catch (...) {
         SetRegisteringPackage({});
         UnregisterPackage(FileName);
-        ::dlclose(FHandle);
         throw;
     }
 }
@@ -54,7 +53,6 @@ TPackage::TPackage(const std::string& FileName) : FFileName(FileName)
 TPackage::~TPackage()
 {
     UnregisterPackage(FFileName);
-    ::dlclose(FHandle);
 }
 
 std::vector<std::string> TPackage::Units() const

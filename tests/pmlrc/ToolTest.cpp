@@ -137,9 +137,9 @@ TEST_F(ToolTest, WritesSourceHeaderAndDepfile)
               "\n"
               "#include <rtl/Modules.h>\n"
               "\n"
-              "extern const rtl::TResStringRec ResStr_IDS_OK __attribute__((visibility(\"hidden\")));\n"
-              "extern const rtl::TResStringRec ResStr_IDS_MORE __attribute__((visibility(\"hidden\")));\n"
-              "extern const rtl::TResStringRec ResStr_FROM_LINE __attribute__((visibility(\"hidden\")));\n");
+              "extern const rtl::TResStringRec ResStr_IDS_OK RTL_MODULE_LOCAL;\n"
+              "extern const rtl::TResStringRec ResStr_IDS_MORE RTL_MODULE_LOCAL;\n"
+              "extern const rtl::TResStringRec ResStr_FROM_LINE RTL_MODULE_LOCAL;\n");
     EXPECT_EQ(Read("gen/d.d"), "gen/s.cpp gen/h.h: \\\n"
                                "  main.rc \\\n"
                                "  ids.h \\\n"

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <climits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -215,11 +216,11 @@ TEST_F(Components, FindComponentIgnoresCase)
 TEST(ApplicationObject, ExistsWithTheProgramsNameAndOwnsForms)
 {
     ASSERT_NE(rtl::Application, nullptr);
-    char exe[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
-    ASSERT_GT(length, 0);
-    const std::string exeName(exe, static_cast<std::size_t>(length));
-    EXPECT_EQ(rtl::Application->ExeName(), exeName);
+    // The program's full path, whatever the system writes it like.
+    const std::string exeName = rtl::Application->ExeName();
+    EXPECT_TRUE(std::filesystem::path(exeName).is_absolute()) << exeName;
+    EXPECT_TRUE(std::filesystem::exists(exeName)) << exeName;
+    EXPECT_EQ(std::filesystem::path(exeName).stem(), "rtl_tests");
     EXPECT_EQ(rtl::Application->Title(), rtl::ExtractFileName(exeName));
     rtl::Application->SetTitle("Custom");
     EXPECT_EQ(rtl::Application->Title(), "Custom");

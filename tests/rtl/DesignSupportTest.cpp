@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using TChangeEvent = rtl::TMethod<void(rtl::TObject* Sender)>;

@@ -2,11 +2,10 @@
 #include <rtl/SysUtils.h>
 
 #include "FileBytes.h"
+#include "SystemErrors.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -138,16 +137,16 @@ TEST(StringListText, LoadFromFileFailuresKeepTheList)
         list.LoadFromFile(missing);
         ADD_FAILURE() << "no exception for a missing file";
     } catch (const rtl::EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
+        EXPECT_EQ(e.Message(),
+                  "Cannot open file \"" + missing + "\". " + rtl::SysErrorMessage(pmltest::ErrorFileNotFound));
     }
     const std::string directory = dir.Path().string();
     try {
         list.LoadFromFile(directory);
         ADD_FAILURE() << "no exception for a directory";
-    } catch (const rtl::EFOpenError& e) {
-        ADD_FAILURE() << "a directory opens, its reading fails: " << e.what();
     } catch (const rtl::EInOutError& e) {
-        EXPECT_EQ(e.Message(), "Cannot read file \"" + directory + "\". Is a directory");
+        EXPECT_EQ(e.Message(), std::string("Cannot ") + pmltest::DirectoryAsFileFails + " file \"" + directory +
+                                   "\". " + rtl::SysErrorMessage(pmltest::ErrorDirectoryAsFile));
     }
     EXPECT_EQ(Lines(list), TLines{"kept"});
     EXPECT_EQ(changes, 0);
@@ -163,7 +162,8 @@ TEST(StringListText, SaveToFileFailureNamesTheFile)
         list.SaveToFile(target);
         ADD_FAILURE() << "no exception";
     } catch (const rtl::EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file \"" + target + "\". No such file or directory");
+        EXPECT_EQ(e.Message(),
+                  "Cannot create file \"" + target + "\". " + rtl::SysErrorMessage(pmltest::ErrorNoDirectory));
     }
 }
 

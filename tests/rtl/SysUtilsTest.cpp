@@ -8,6 +8,8 @@
 #include <climits>
 #include <clocale>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,9 @@ TEST(SysUtils, IntToStr)
 
 TEST(SysUtils, ExtractFilePathAndName)
 {
+    // Windows names take either slash, and a drive's colon.
+    const bool BackslashSeparates = rtl::PathDelimiters.find('\\') != std::string_view::npos;
+    const bool DriveColonSeparates = rtl::PathDelimiters.find(':') != std::string_view::npos;
     const struct {
         std::string FileName;
         std::string Path;
@@ -109,7 +114,8 @@ TEST(SysUtils, ExtractFilePathAndName)
         {"dir/file.txt", "dir/", "file.txt"},
         {"/a/b/c", "/a/b/", "c"},
         {"/a/b/", "/a/b/", ""},
-        {"a\\b", "", "a\\b"},
+        {"a\\b", BackslashSeparates ? "a\\" : "", BackslashSeparates ? "b" : "a\\b"},
+        {"C:name", DriveColonSeparates ? "C:" : "", DriveColonSeparates ? "name" : "C:name"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE("file name: '" + row.FileName + "'");
@@ -123,14 +129,20 @@ TEST(SysUtils, FileExistsOnlyForRegularFiles)
     pmltest::TTempDir dir;
     std::ofstream(dir.File("file")) << "x";
     std::filesystem::create_directory(dir.Path() / "subdir");
-    std::filesystem::create_symlink("file", dir.Path() / "link");
-    std::filesystem::create_symlink("missing", dir.Path() / "dangling");
-    const struct {
+    struct TCase {
         std::string Name;
         bool Expected;
-    } cases[] = {
-        {"file", true}, {"link", true}, {"subdir", false}, {"dangling", false}, {"missing", false},
     };
+    std::vector<TCase> cases = {{"file", true}, {"subdir", false}, {"missing", false}};
+    // Where the system makes symbolic links (Wine makes none), a link counts
+    // as what it leads to.
+    std::error_code noLinks;
+    std::filesystem::create_symlink("file", dir.Path() / "link", noLinks);
+    if (!noLinks) {
+        std::filesystem::create_symlink("missing", dir.Path() / "dangling");
+        cases.push_back({"link", true});
+        cases.push_back({"dangling", false});
+    }
     for (const auto& row : cases) {
         SCOPED_TRACE("name: " + row.Name);
         EXPECT_EQ(rtl::FileExists(dir.File(row.Name)), row.Expected);

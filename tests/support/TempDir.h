@@ -1,8 +1,8 @@
 // A fresh directory for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,10 +14,19 @@ class TTempDir {
 public:
     TTempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pml_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        FPath = pattern;
+        // create_directory reports whether it made the directory, so a name
+        // another test took is passed over.
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path path = base / ("pml_test_" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error)) {
+                FPath = path;
+                return;
+            }
+        }
+        throw std::runtime_error("cannot create a temporary directory in " + base.string());
     }
     ~TTempDir()
     {

@@ -6,8 +6,10 @@
 
 #include <PmlDesign/PackageInfo.h>
 
+#include <rtl/Library.h>
 #include <rtl/SysUtils.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +43,7 @@ public:
 
 private:
     std::string FFileName;
-    void* FHandle = nullptr;
+    std::unique_ptr<rtl::TLibrary> FLibrary;
     const TPackageInfoTable* FInfo = nullptr;
     std::vector<std::string> FRegisteredUnits;
 };

@@ -7,9 +7,16 @@
 
 namespace rtl {
 
-// Directory separator of the platform; file names that contain it carry a
-// directory of their own.
+// Directory separator of the system. File names that contain one of
+// PathDelimiters carry a directory of their own: Windows takes '/' as well,
+// and a drive's colon ends a directory part ("C:name").
+#if defined(_WIN32)
+constexpr char PathDelim = '\\';
+constexpr std::string_view PathDelimiters = "\\/:";
+#else
 constexpr char PathDelim = '/';
+constexpr std::string_view PathDelimiters = "/";
+#endif
 
 // Base of every exception the platform layer raises. The message says what
 // failed and names the file, line or index involved.
@@ -65,15 +72,19 @@ std::string IntToStr(long long Value);
 // else, including a value outside the range of int.
 int StrToInt(std::string_view S);
 
+// The system's message for one of its error codes (errno values on POSIX
+// systems, GetLastError's on Windows), without a line break.
+std::string SysErrorMessage(int ErrorCode);
+
 // True when a regular file (not a directory) of that name exists. A relative
 // name is taken from the process's current directory.
 bool FileExists(const std::string& FileName);
 
-// The directory part of FileName up to and including the last PathDelim;
-// empty when it has none.
+// The directory part of FileName up to and including its last delimiter
+// (PathDelimiters); empty when it has none.
 std::string ExtractFilePath(const std::string& FileName);
 
-// The name part after the last PathDelim.
+// The name part after the last delimiter.
 std::string ExtractFileName(const std::string& FileName);
 
 } // namespace rtl

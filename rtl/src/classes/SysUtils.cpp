@@ -60,13 +60,13 @@ int StrToInt(std::string_view S)
 
 std::string ExtractFilePath(const std::string& FileName)
 {
-    const auto delim = FileName.rfind(PathDelim);
+    const auto delim = FileName.find_last_of(PathDelimiters);
     return delim == std::string::npos ? std::string() : FileName.substr(0, delim + 1);
 }
 
 std::string ExtractFileName(const std::string& FileName)
 {
-    const auto delim = FileName.rfind(PathDelim);
+    const auto delim = FileName.find_last_of(PathDelimiters);
     return delim == std::string::npos ? FileName : FileName.substr(delim + 1);
 }
 

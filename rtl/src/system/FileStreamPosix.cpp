@@ -15,7 +15,7 @@ TFileStream::TFileStream(const std::string& FileName) : FFileName(FileName)
 {
     FHandle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (FHandle < 0)
-        throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+        throw EFOpenError("Cannot open file \"" + FileName + "\". " + SysErrorMessage(errno));
 }
 
 TFileStream::~TFileStream()
@@ -32,7 +32,7 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count)
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            throw EInOutError("Cannot read file \"" + FFileName + "\". " + std::strerror(errno));
+            throw EInOutError("Cannot read file \"" + FFileName + "\". " + SysErrorMessage(errno));
         if (read == 0)
             break;
         total += static_cast<std::size_t>(read);
@@ -52,7 +52,7 @@ std::uint64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
                                                           : SEEK_END;
     const off_t position = ::lseek(static_cast<int>(FHandle), static_cast<off_t>(Offset), whence);
     if (position < 0)
-        throw EStreamError("Cannot seek in file \"" + FFileName + "\". " + std::strerror(errno));
+        throw EStreamError("Cannot seek in file \"" + FFileName + "\". " + SysErrorMessage(errno));
     return static_cast<std::uint64_t>(position);
 }
 

@@ -39,7 +39,7 @@ private:
 
 [[noreturn]] void ThrowCreateError(const std::string& FileName, int Error)
 {
-    throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(Error));
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + SysErrorMessage(Error));
 }
 
 // Runs the test hook for Step; the errno value it asks for, or 0.
@@ -111,7 +111,7 @@ std::string ReadWholeFile(const std::string& FileName)
 {
     TFileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen())
-        throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+        throw EFOpenError("Cannot open file \"" + FileName + "\". " + SysErrorMessage(errno));
 
     std::string contents;
     struct stat info {};
@@ -125,7 +125,7 @@ std::string ReadWholeFile(const std::string& FileName)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw EInOutError("Cannot read file \"" + FileName + "\". " + std::strerror(errno));
+            throw EInOutError("Cannot read file \"" + FileName + "\". " + SysErrorMessage(errno));
         }
         contents.append(block, static_cast<std::size_t>(got));
     }

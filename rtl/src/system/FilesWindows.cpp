@@ -56,7 +56,7 @@ private:
 
 [[noreturn]] void ThrowCreateError(const std::string& FileName, DWORD Error)
 {
-    throw EFCreateError("Cannot create file \"" + FileName + "\". " + SystemErrorText(Error));
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + SysErrorMessage(static_cast<int>(Error)));
 }
 
 // Runs the test hook for Step; the error code it asks for, or 0.
@@ -104,7 +104,8 @@ std::string ReadWholeFile(const std::string& FileName)
     THandle file(::CreateFileW(WideName(FileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
-        throw EFOpenError("Cannot open file \"" + FileName + "\". " + SystemErrorText(::GetLastError()));
+        throw EFOpenError("Cannot open file \"" + FileName + "\". " +
+                          SysErrorMessage(static_cast<int>(::GetLastError())));
 
     std::string contents;
     LARGE_INTEGER size{};
@@ -114,7 +115,8 @@ std::string ReadWholeFile(const std::string& FileName)
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file.Get(), block, sizeof block, &got, nullptr))
-            throw EInOutError("Cannot read file \"" + FileName + "\". " + SystemErrorText(::GetLastError()));
+            throw EInOutError("Cannot read file \"" + FileName + "\". " +
+                              SysErrorMessage(static_cast<int>(::GetLastError())));
         if (got == 0)
             break;
         contents.append(block, got);

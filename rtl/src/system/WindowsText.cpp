@@ -14,16 +14,4 @@ std::wstring WideName(const std::string& Name)
     return wide;
 }
 
-std::string SystemErrorText(unsigned long Code)
-{
-    char buffer[512];
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
-                                    buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' || buffer[length - 1] == ' '))
-        --length;
-    if (length == 0)
-        return "error " + std::to_string(Code);
-    return std::string(buffer, length);
-}
-
 } // namespace rtl
