@@ -8,12 +8,11 @@
 #include <Pml/Phrasemill.h>
 
 #include <rtl/ClassRegistry.h>
+#include <rtl/Library.h>
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -31,7 +30,9 @@ std::string AppLoadStringA(unsigned id)
 std::vector<void*> AppSlotValues(const char* symbol)
 {
     Pml::TImportSlots slots;
-    EXPECT_EQ(Pml::FindImportSlots(reinterpret_cast<const void*>(&AppLoadStringA), symbol, "PML_RTL_1.0", slots), "");
+    EXPECT_EQ(
+        Pml::FindImportSlots(reinterpret_cast<const void*>(&AppLoadStringA), symbol, Pml::LoadStringProvider, slots),
+        "");
     std::vector<void*> values;
     for (void** slot : slots.Slots)
         values.push_back(*slot);
@@ -48,11 +49,8 @@ std::vector<void*> AppSlotValues(const char* symbol)
 // The plug-in, opened for one test.
 class Plugin {
 public:
-    Plugin()
+    Plugin() : library(PML_PLUGIN_PATH)
     {
-        handle = dlopen(PML_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            throw std::runtime_error(dlerror());
         add = Get<PluginAddTranslation>("plugin_add_translation");
         clear = Get<PluginClear>("plugin_clear");
         load = Get<PluginLoad>("plugin_load");
@@ -60,18 +58,14 @@ public:
         count = Get<PluginCount>("plugin_count");
         armed = Get<PluginArmed>("plugin_armed");
     }
-    ~Plugin()
-    {
-        clear();
-        dlclose(handle);
-    }
+    ~Plugin() { clear(); }
     std::string Load(unsigned id) const
     {
         char buffer[256];
         const int len = load(id, buffer, sizeof buffer);
         return std::string(buffer, static_cast<std::size_t>(len));
     }
-    void* Symbol(const char* name) const { return dlsym(handle, name); }
+    void* Symbol(const char* name) const { return library.Symbol(name); }
     std::string LoadRes(unsigned id) const
     {
         char buffer[256];
@@ -88,12 +82,12 @@ private:
     template <class F>
     F Get(const char* name)
     {
-        void* symbol = dlsym(handle, name);
+        void* symbol = library.Symbol(name);
         if (symbol == nullptr)
             throw std::runtime_error(std::string("missing ") + name);
         return reinterpret_cast<F>(symbol);
     }
-    void* handle;
+    rtl::TLibrary library;
     PluginLoad load;
     PluginLoadRes loadRes;
 };

@@ -22,23 +22,23 @@ std::vector<std::unique_ptr<Pml::TPhrasemill>> Translators;
 
 extern "C" {
 
-__attribute__((visibility("default"))) void plugin_add_translation(const char* Original, const char* Translation)
+PLUGIN_EXPORT void plugin_add_translation(const char* Original, const char* Translation)
 {
     Translators.push_back(std::make_unique<Pml::TPhrasemill>(nullptr));
     Translators.back()->SetTranslation(Original, Translation);
 }
 
-__attribute__((visibility("default"))) void plugin_clear()
+PLUGIN_EXPORT void plugin_clear()
 {
     Translators.clear();
 }
 
-__attribute__((visibility("default"))) int plugin_load(unsigned Identifier, char* Buffer, int Size)
+PLUGIN_EXPORT int plugin_load(unsigned Identifier, char* Buffer, int Size)
 {
     return LoadStringA(rtl::ModuleHInstance(), Identifier, Buffer, Size);
 }
 
-__attribute__((visibility("default"))) int plugin_load_res(unsigned Identifier, char* Buffer, int Size)
+PLUGIN_EXPORT int plugin_load_res(unsigned Identifier, char* Buffer, int Size)
 {
     const rtl::TResStringRec* record = Identifier == IDS_CANCEL ? &ResStr_IDS_CANCEL
                                        : Identifier == IDS_SAVE ? &ResStr_IDS_SAVE
@@ -48,7 +48,7 @@ __attribute__((visibility("default"))) int plugin_load_res(unsigned Identifier, 
     return static_cast<int>(text.size());
 }
 
-__attribute__((visibility("default"))) int plugin_count()
+PLUGIN_EXPORT int plugin_count()
 {
     int count = 0;
     for (Pml::PResComponent node = Pml::ResComponentList; node != nullptr; node = node->Next)
@@ -56,7 +56,7 @@ __attribute__((visibility("default"))) int plugin_count()
     return count;
 }
 
-__attribute__((visibility("default"))) int plugin_armed()
+PLUGIN_EXPORT int plugin_armed()
 {
     const Pml::TInterceptionStatus status = Pml::InterceptionStatus();
     return (status.LoadResStringArmed ? 1 : 0) | (status.LoadStringArmed ? 2 : 0) | (status.Error.empty() ? 0 : 4);
@@ -65,14 +65,14 @@ __attribute__((visibility("default"))) int plugin_armed()
 
 // A translator of the plug-in owned by a component of another module, as
 // when the plug-in puts one on a form of the program's.
-extern "C" __attribute__((visibility("default"))) void
-plugin_add_owned_translator(rtl::TComponent* Owner, const char* Original, const char* Translation)
+extern "C" PLUGIN_EXPORT void plugin_add_owned_translator(rtl::TComponent* Owner, const char* Original,
+                                                          const char* Translation)
 {
     auto* translator = new Pml::TPhrasemill(Owner);
     translator->SetTranslation(Original, Translation);
 }
 
-extern "C" __attribute__((visibility("default"))) int plugin_finds_its_own_translator_class()
+extern "C" PLUGIN_EXPORT int plugin_finds_its_own_translator_class()
 {
     return rtl::GetClass("TPhrasemill") == &Pml::TPhrasemill::StaticClassInfo() ? 1 : 0;
 }

@@ -1,5 +1,11 @@
-// The plug-in's entry points, looked up with dlsym.
+// The plug-in's entry points, looked up by name (rtl::TLibrary::Symbol).
 #pragma once
+
+#if defined(_WIN32)
+#define PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 using PluginAddTranslation = void (*)(const char* Original, const char* Translation);

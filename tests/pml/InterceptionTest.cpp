@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "SystemLoadString.h"
 #include "strings_ids.h"
 #include "strings_res.h"
 
@@ -7,12 +8,11 @@
 #include <Pml/Phrasemill.h>
 #include <Pml/SortList.h>
 
+#include <rtl/Library.h>
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <memory>
@@ -34,15 +34,10 @@ std::string LoadA(rtl::UINT id, int size = 256)
     return std::string(buffer.data(), static_cast<std::size_t>(len));
 }
 
-void* RunTimeLibrary()
-{
-    return dlopen("libpmlrtl.so.1", RTLD_LAZY | RTLD_NOLOAD);
-}
-
-std::vector<void*> SlotValues(const char* symbol)
+std::vector<void*> SlotValues(const char* symbol, const char* provider = Pml::LoadStringProvider)
 {
     Pml::TImportSlots slots;
-    const std::string error = Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, "PML_RTL_1.0", slots);
+    const std::string error = Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, provider, slots);
     EXPECT_EQ(error, "");
     std::vector<void*> values;
     for (void** slot : slots.Slots)
@@ -82,7 +77,7 @@ TEST_F(InterceptionTest, ResourceStringSlotIsReplacedWhenTheModuleStarts)
     EXPECT_TRUE(status.LoadResStringArmed);
     EXPECT_FALSE(status.LoadStringArmed);
     EXPECT_EQ(status.Error, "");
-    for (void* value : SlotValues("LoadResString"))
+    for (void* value : SlotValues("LoadResString", Pml::RunTimeProvider))
         EXPECT_EQ(value, reinterpret_cast<void*>(&Pml::CustomLoadResString));
 }
 
@@ -214,9 +209,10 @@ TEST_F(InterceptionTest, FirstTranslatorArmsLastOneDisarms)
     EXPECT_EQ(Pml::OrgLoadString, nullptr);
 
     NewTranslator({});
-    // The run time's own function: a non-PIE program that takes the
+    // The library's own function: a non-PIE program that takes the
     // address of LoadStringA exports an entry of its own under that name.
-    void* runTime = dlsym(RunTimeLibrary(), "LoadStringA");
+    const rtl::TLibrary library(pmltest::LoadStringLibrary);
+    void* runTime = library.Symbol("LoadStringA");
     EXPECT_EQ(reinterpret_cast<void*>(Pml::OrgLoadString.load()), runTime);
     for (void* value : SlotValues("LoadStringA"))
         EXPECT_EQ(value, reinterpret_cast<void*>(&Pml::CustomLoadString));
@@ -253,7 +249,7 @@ TEST_F(InterceptionTest, ReplacementBehavesAsLoadStringAWhereItDoesNotTranslate)
     std::vector<std::string> plain;
     for (const rtl::UINT identifier : identifiers)
         plain.push_back(LoadA(identifier));
-    EXPECT_EQ(plain[6], "") << "65537 is no identifier of a 16-bit table";
+    EXPECT_EQ(plain[7], pmltest::LoadStringTakesLow16Bits ? plain[0] : "") << "0x10000 + IDS_CANCEL";
 
     NewTranslator({{"Save", "Speichern"}});
     // The replacement itself, or in a non-PIE program the program's own

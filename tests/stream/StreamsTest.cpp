@@ -1,6 +1,9 @@
 #include "StreamTestSupport.h"
 
 #include <rtl/Streams.h>
+#include <rtl/SysUtils.h>
+
+#include "SystemErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +61,8 @@ TEST(Streams, FileStreamReadsAndRefusesToWrite)
         rtl::TFileStream missing(temp.File("missing.bin"));
         FAIL() << "no exception";
     } catch (const rtl::EFOpenError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file \"" + temp.File("missing.bin") + "\". No such file or directory");
+        EXPECT_EQ(error.Message(), "Cannot open file \"" + temp.File("missing.bin") + "\". " +
+                                       rtl::SysErrorMessage(pmltest::ErrorFileNotFound));
     }
 }
 

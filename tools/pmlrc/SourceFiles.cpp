@@ -51,19 +51,17 @@ std::vector<std::string> TDiskFileSystem::List(const std::string& Directory)
     return names;
 }
 
+// The system's own rules: Windows takes '\\' and '/' and drive letters.
 std::string ParentDirectory(const std::string& Path)
 {
-    const std::size_t slash = Path.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : Path.substr(0, slash);
+    return std::filesystem::path(Path).parent_path().string();
 }
 
 std::string JoinPath(const std::string& Directory, const std::string& Name)
 {
-    if (Directory.empty() || Name.starts_with('/'))
+    if (Directory.empty())
         return Name;
-    return Directory.ends_with('/') ? Directory + Name : Directory + "/" + Name;
+    return (std::filesystem::path(Directory) / Name).string();
 }
 
 } // namespace pmlrc

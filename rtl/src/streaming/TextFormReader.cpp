@@ -7,6 +7,7 @@
 #include "streaming/Utf16.h"
 #include "system/CNumbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -17,18 +18,18 @@ namespace rtl {
 
 namespace {
 
-// libstdc++ reads a long double through strtold and calls every subnormal
-// result out of range, though the writer gives a subnormal extended its
-// shortest text like any other value. strtold itself rounds them right; the
-// C locale keeps the decimal point a '.'. Zero when Text is no subnormal
-// (an underflow to zero, an overflow).
-long double ParseSubnormalExtended(const std::string& Text)
+// The C library's strtold reads the 80-bit extended exactly, in the C
+// locale, whatever the program's: libstdc++'s from_chars calls subnormal
+// values out of range though the writer gives them their shortest text like
+// any other, and MinGW's rounds through a double. False for a text it does
+// not read whole, and for a value beyond the extended's range (an overflow,
+// or an underflow to zero).
+bool ReadExtended(const std::string& Text, long double& Value)
 {
     char* end = nullptr;
-    const long double value = StrToLongDoubleC(Text.c_str(), &end);
-    if (end != Text.c_str() + Text.size() || std::fpclassify(value) != FP_SUBNORMAL)
-        return 0;
-    return value;
+    errno = 0;
+    Value = StrToLongDoubleC(Text.c_str(), &end);
+    return end == Text.c_str() + Text.size() && (errno != ERANGE || std::fpclassify(Value) == FP_SUBNORMAL);
 }
 
 // ------------------------------------------------------------------ reading
@@ -439,13 +440,16 @@ private:
     {
         TFloat value = 0;
         const auto result = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-        if constexpr (std::is_same_v<TFloat, long double>) {
-            if (result.ec == std::errc::result_out_of_range && result.ptr == Text.data() + Text.size())
-                if (const long double subnormal = ParseSubnormalExtended(Text); subnormal != 0)
-                    return subnormal;
-        }
-        if (result.ec != std::errc() || result.ptr != Text.data() + Text.size())
+        // from_chars judges the syntax for every type; an extended's value
+        // comes from ReadExtended.
+        if (result.ptr != Text.data() + Text.size())
             Fail("Invalid float " + Text);
+        if constexpr (std::is_same_v<TFloat, long double>) {
+            if (!ReadExtended(Text, value))
+                Fail("Invalid float " + Text);
+        } else if (result.ec != std::errc()) {
+            Fail("Invalid float " + Text);
+        }
         return value;
     }
 
