@@ -75,44 +75,46 @@ std::string TPeModule::ReadImports(const std::string& Path, std::vector<TPeImpor
     const IMAGE_DATA_DIRECTORY* directories = nt->OptionalHeader.DataDirectory;
     const DWORD directoryCount = nt->OptionalHeader.NumberOfRvaAndSizes;
 
-    if (directoryCount > IMAGE_DIRECTORY_ENTRY_IMPORT && directories[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress) {
-        for (std::uint32_t rva = directories[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;;
-             rva += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-            const auto* descriptor = At<IMAGE_IMPORT_DESCRIPTOR>(rva);
-            if (descriptor == nullptr)
-                return "cannot read the imports of " + Path + ": its import table runs out of the image";
-            if (descriptor->Name == 0)
-                break;
-            const char* library = NameAt(descriptor->Name);
-            if (library == nullptr)
-                return "cannot read the imports of " + Path + ": a library name lies outside the image";
-            const std::uint32_t names =
-                descriptor->OriginalFirstThunk != 0 ? descriptor->OriginalFirstThunk : descriptor->FirstThunk;
-            if (std::string error = ReadThunks(library, names, descriptor->FirstThunk, false, Path, Imports);
-                !error.empty())
-                return error;
-        }
+    // Each table ends with an empty descriptor or with its directory's size,
+    // whichever comes first.
+    const auto entries = [&](DWORD Index, std::size_t EntrySize) -> std::uint32_t {
+        return directoryCount > Index ? directories[Index].Size / static_cast<DWORD>(EntrySize) : 0;
+    };
+    const std::uint32_t importCount = entries(IMAGE_DIRECTORY_ENTRY_IMPORT, sizeof(IMAGE_IMPORT_DESCRIPTOR));
+    for (std::uint32_t i = 0; i < importCount; ++i) {
+        const auto* descriptor = At<IMAGE_IMPORT_DESCRIPTOR>(directories[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress +
+                                                             i * sizeof(IMAGE_IMPORT_DESCRIPTOR));
+        if (descriptor == nullptr)
+            return "cannot read the imports of " + Path + ": its import table runs out of the image";
+        if (descriptor->Name == 0)
+            break;
+        const char* library = NameAt(descriptor->Name);
+        if (library == nullptr)
+            return "cannot read the imports of " + Path + ": a library name lies outside the image";
+        const std::uint32_t names =
+            descriptor->OriginalFirstThunk != 0 ? descriptor->OriginalFirstThunk : descriptor->FirstThunk;
+        if (std::string error = ReadThunks(library, names, descriptor->FirstThunk, false, Path, Imports);
+            !error.empty())
+            return error;
     }
 
-    if (directoryCount > IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT &&
-        directories[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress) {
-        for (std::uint32_t rva = directories[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress;;
-             rva += sizeof(IMAGE_DELAYLOAD_DESCRIPTOR)) {
-            const auto* descriptor = At<IMAGE_DELAYLOAD_DESCRIPTOR>(rva);
-            if (descriptor == nullptr)
-                return "cannot read the imports of " + Path + ": its delay-load import table runs out of the image";
-            if (descriptor->DllNameRVA == 0)
-                break;
-            // A 64-bit image gives RVAs here (the addresses of old 32-bit
-            // linkers do not fit).
-            const char* library = NameAt(descriptor->DllNameRVA);
-            if (library == nullptr)
-                return "cannot read the imports of " + Path + ": a delay-loaded library name lies outside the image";
-            if (std::string error = ReadThunks(library, descriptor->ImportNameTableRVA,
-                                               descriptor->ImportAddressTableRVA, true, Path, Imports);
-                !error.empty())
-                return error;
-        }
+    // A 64-bit image gives RVAs in the delay-load descriptors too (the
+    // addresses of old 32-bit linkers would not fit).
+    const std::uint32_t delayCount = entries(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT, sizeof(IMAGE_DELAYLOAD_DESCRIPTOR));
+    for (std::uint32_t i = 0; i < delayCount; ++i) {
+        const auto* descriptor = At<IMAGE_DELAYLOAD_DESCRIPTOR>(
+            directories[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress + i * sizeof(IMAGE_DELAYLOAD_DESCRIPTOR));
+        if (descriptor == nullptr)
+            return "cannot read the imports of " + Path + ": its delay-load import table runs out of the image";
+        if (descriptor->DllNameRVA == 0)
+            break;
+        const char* library = NameAt(descriptor->DllNameRVA);
+        if (library == nullptr)
+            return "cannot read the imports of " + Path + ": a delay-loaded library name lies outside the image";
+        if (std::string error = ReadThunks(library, descriptor->ImportNameTableRVA, descriptor->ImportAddressTableRVA,
+                                           true, Path, Imports);
+            !error.empty())
+            return error;
     }
     return {};
 }

@@ -49,7 +49,8 @@ std::vector<void*> AppSlotValues(const char* symbol)
 // The plug-in, opened for one test.
 class Plugin {
 public:
-    Plugin() : library(PML_PLUGIN_PATH)
+    enum TClose { ClearTranslators, KeepTranslators };
+    explicit Plugin(TClose Close = ClearTranslators) : close(Close), library(PML_PLUGIN_PATH)
     {
         add = Get<PluginAddTranslation>("plugin_add_translation");
         clear = Get<PluginClear>("plugin_clear");
@@ -58,7 +59,11 @@ public:
         count = Get<PluginCount>("plugin_count");
         armed = Get<PluginArmed>("plugin_armed");
     }
-    ~Plugin() { clear(); }
+    ~Plugin()
+    {
+        if (close == ClearTranslators)
+            clear();
+    }
     std::string Load(unsigned id) const
     {
         char buffer[256];
@@ -87,6 +92,7 @@ private:
             throw std::runtime_error(std::string("missing ") + name);
         return reinterpret_cast<F>(symbol);
     }
+    TClose close;
     rtl::TLibrary library;
     PluginLoad load;
     PluginLoadRes loadRes;
@@ -149,6 +155,22 @@ TEST(ModulesTest, PluginCanBeUnloadedAndLoadedAgain)
         EXPECT_EQ(plugin.Load(IDS_CANCEL), "Annuler");
         EXPECT_EQ(plugin.LoadRes(IDS_CANCEL), "Annuler");
     }
+    EXPECT_EQ(AppLoadStringA(IDS_CANCEL), "Cancel");
+}
+
+// Unloaded with its own translators alive: the plug-in frees them as it
+// goes, and its slots go with it; the program's are as they were.
+TEST(ModulesTest, PluginCanBeUnloadedWhileItsTranslatorsLive)
+{
+    const std::vector<void*> appSlots = AppSlotValues("LoadStringA");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Plugin plugin(Plugin::KeepTranslators);
+        plugin.add("Cancel", "Annuler");
+        EXPECT_EQ(plugin.armed(), 3);
+        EXPECT_EQ(plugin.Load(IDS_CANCEL), "Annuler");
+    }
+    EXPECT_EQ(AppSlotValues("LoadStringA"), appSlots);
     EXPECT_EQ(AppLoadStringA(IDS_CANCEL), "Cancel");
 }
 
