@@ -11,6 +11,8 @@ BENCH_BUILD ?= build-bench
 # The fuzz targets build apart with clang; `make fuzz` runs each for
 # FUZZ_SECONDS, `make test` for 30 seconds.
 FUZZ_BUILD ?= build-fuzz
+# The Windows build: cross-compiled with MinGW-w64, its tests run under Wine.
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 600
 GENERATOR  ?= Ninja
 BUILD_TYPE ?= RelWithDebInfo
@@ -20,16 +22,23 @@ WERROR     ?= $(if $(CI),ON,OFF)
 
 # The Debian packages the demo needs: a compiler, CMake and Ninja.
 DEMO_PACKAGES := build-essential g++ cmake ninja-build
+# What the Windows build and its tests need: MinGW-w64 (the POSIX threads
+# flavour) with its resource compiler, Wine, and GoogleTest's sources.
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
 # Every Debian package the build, the tests and the benchmarks need.
-PACKAGES := $(DEMO_PACKAGES) clang clang-format lld pkg-config \
+PACKAGES := $(DEMO_PACKAGES) $(WINDOWS_PACKAGES) clang clang-format lld pkg-config \
             libgtest-dev libgmock-dev googletest libbenchmark-dev \
             libclang-rt-14-dev valgrind gettext libgettextpo-dev \
             qt6-base-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev \
             fpc locales fonts-liberation
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
+WINDOWS_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+                 -DPML_WERROR=$(WERROR) -DPML_BUILD_BENCH=OFF
+# One Wine server and prefix for everything a Windows target runs.
+WINE_SESSION := cmake/wine-session $(WINDOWS_BUILD)/wineprefix
 
-.PHONY: all deps demo-deps configure build demo designer test check-format format test-asan test-tsan fuzz bench clean
+.PHONY: all deps demo-deps windows-deps test-windows demo-windows configure build demo designer test check-format format test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -51,6 +60,9 @@ deps:
 demo-deps:
 	$(call install_missing,$(DEMO_PACKAGES))
 
+windows-deps:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+
 $(BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
@@ -66,6 +78,20 @@ demo: demo-deps
 	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF -DPML_BUILD_PHRASEMILL=OFF
 	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
 	$(DEMO_BUILD)/demo/pmldemo
+
+# The demo built for Windows and run under Wine.
+demo-windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_FLAGS)
+	$(WINE_SESSION) sh -c 'cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target pmldemo && \
+	  cmake/wine-run "$$WINEPREFIX" $(WINDOWS_BUILD)/bin/pmldemo.exe'
+
+# The Windows build and its tests under Wine: the run time, the translator
+# unit, the interception, streaming, the files, the demo, the installed
+# package with a consumer and the README's first application.
+test-windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_FLAGS)
+	$(WINE_SESSION) sh -c 'cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
+	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)'
 
 # The designer host with the Phrasemill package, on a copy of the demo's
 # forms (made once, in DESIGNER_PROJECT), so saving there leaves demo/ as it
@@ -85,6 +111,7 @@ test: check-format build
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+	$(MAKE) --no-print-directory test-windows
 
 # The tree has one style (.clang-format); tests/data holds golden files,
 # which keep their bytes. `make format` applies the style.
@@ -132,4 +159,4 @@ bench: deps
 	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -59,8 +59,9 @@ function(pml_add_string_table target)
   set(resource_option "")
   set(emulator "")
   if(WIN32)
+    # CMake compiles .rc sources with the resource compiler, which it enables
+    # with C++ on Windows.
     set(resource_option --resources)
-    enable_language(RC)
     target_sources(${target} PRIVATE ${scripts})
     set_property(SOURCE ${scripts} TARGET_DIRECTORY ${target} APPEND PROPERTY INCLUDE_DIRECTORIES ${include_dirs})
     # CMake 3.25 runs the build's own programs under the emulator only in

@@ -4,7 +4,10 @@
 # they find the installed run time by their own run path.
 # Variables: BUILD_DIR (the Phrasemill build tree), SOURCE_DIR (this folder),
 # WORK_DIR (scratch space), GENERATOR, CXX_COMPILER, FORM (a form file with
-# one translator, GermanMenu).
+# one translator, GermanMenu). A cross build gives TOOLCHAIN (the toolchain
+# file the consumer is configured with, instead of CXX_COMPILER) and
+# EMULATOR (what runs its programs); they find the installed DLLs in the
+# prefix's bin folder.
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -13,20 +16,28 @@ if(rc)
 endif()
 set(prefix "${WORK_DIR}/prefix")
 unset(ENV{LD_LIBRARY_PATH})
-execute_process(COMMAND "${prefix}/bin/pmlrc" "${SOURCE_DIR}/hello.rc"
+set(ENV{PML_WINEPATH} "${prefix}/bin")
+set(exe "")
+set(compiler_option "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
+if(TOOLCHAIN)
+  set(exe ".exe")
+  set(compiler_option "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+endif()
+execute_process(COMMAND ${EMULATOR} "${prefix}/bin/pmlrc${exe}" "${SOURCE_DIR}/hello.rc"
                         --source "${WORK_DIR}/tool_res.cpp" --header "${WORK_DIR}/tool_res.h"
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(rc OR NOT EXISTS "${WORK_DIR}/tool_res.h")
   message(FATAL_ERROR "installed pmlrc failed: ${rc}\n${err}")
 endif()
-execute_process(COMMAND "${prefix}/bin/phrasemill" list "${FORM}"
+execute_process(COMMAND ${EMULATOR} "${prefix}/bin/phrasemill${exe}" list "${FORM}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
 if(rc OR NOT out MATCHES "^GermanMenu\t1031\t")
   message(FATAL_ERROR "installed phrasemill failed: ${rc}\n${out}${err}")
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
-                        "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+                        "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix" "${compiler_option}"
                 RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "configure failed: ${rc}")
@@ -35,7 +46,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/build" RESULT_VARI
 if(rc)
   message(FATAL_ERROR "build failed: ${rc}")
 endif()
-execute_process(COMMAND "${WORK_DIR}/build/hello" RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+execute_process(COMMAND ${EMULATOR} "${WORK_DIR}/build/hello${exe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+string(REPLACE "\r\n" "\n" out "${out}")
 if(rc)
   message(FATAL_ERROR "hello failed: ${rc}")
 endif()

@@ -5,11 +5,18 @@
 # in a scratch folder where "phrasemill" is the source tree and HOME is the
 # scratch folder's own. Then the program's output must be the block marked
 # "walkthrough: output".
-# Usage: run.sh README SOURCE_DIR WORK_DIR
+# Usage: run.sh README SOURCE_DIR WORK_DIR [SYSTEM PROGRAM]
+# SYSTEM "windows" runs the blocks marked "walkthrough-windows: run" instead
+# of the "walkthrough: run" ones, with the same files; PROGRAM is the shell
+# command that runs the built program (./hello/build/hello when not given).
 set -eu
 readme=$1
 source_dir=$2
 work=$3
+system=${4:-}
+program=${5:-./hello/build/hello}
+run_marker="walkthrough:"
+[ "$system" = windows ] && run_marker="walkthrough-windows:"
 
 rm -rf "$work"
 mkdir -p "$work/home"
@@ -17,8 +24,13 @@ ln -s "$source_dir" "$work/phrasemill"
 
 # The marker names the block that follows; the block runs from its opening
 # fence to the next fence.
-awk -v script="$work/walkthrough.sh" -v expected="$work/expected.txt" '
-    /^<!-- walkthrough: / { kind = $3; file = $4; next }
+awk -v script="$work/walkthrough.sh" -v expected="$work/expected.txt" -v run_marker="$run_marker" '
+    /^<!-- walkthrough(-windows)?: / {
+        kind = $3; file = $4
+        if (kind == "run" && $2 != run_marker)
+            kind = "skip"
+        next
+    }
     kind != "" && !inblock && /^```/ {
         inblock = 1
         if (kind == "file")
@@ -34,6 +46,7 @@ awk -v script="$work/walkthrough.sh" -v expected="$work/expected.txt" '
         kind = ""
         next
     }
+    inblock && kind == "skip" { next }
     inblock { if (kind == "output") print > expected; else print > script }
     END {
         if (runs == 0 || inblock) { print "no complete walk-through found" > "/dev/stderr"; exit 1 }
@@ -50,7 +63,8 @@ cat walkthrough.sh
 echo "---"
 HOME="$work/home" sh -e walkthrough.sh
 
-HOME="$work/home" "$work/hello/build/hello" > actual.txt
+# A Windows program ends its lines with CR LF.
+HOME="$work/home" sh -c "$program" | tr -d '\r' > actual.txt
 if ! cmp -s expected.txt actual.txt; then
     echo "the program printed:" >&2
     cat actual.txt >&2
