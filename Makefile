@@ -38,7 +38,7 @@ WINDOWS_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w6
 # One Wine server and prefix for everything a Windows target runs.
 WINE_SESSION := cmake/wine-session $(WINDOWS_BUILD)/wineprefix
 
-.PHONY: all deps demo-deps windows-deps test-windows demo-windows configure build demo designer test check-format format test-asan test-tsan fuzz bench clean
+.PHONY: all deps demo-deps windows-deps test-windows demo-windows bench-windows configure build demo designer test check-format format test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -150,6 +150,21 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers; \
 	cd $(FUZZ_BUILD)/fuzz && ctest --output-on-failure -j 2 -L '^fuzz$$'
 
+# The lookup hit and miss of pmllookuptimes, built for Windows (Release) and
+# run under Wine beside the same program on Linux.
+WINDOWS_BENCH_BUILD ?= build-windows-bench
+bench-windows: windows-deps
+	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPML_WERROR=$(WERROR) \
+	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target pmllookuptimes
+	cmake -S . -B $(WINDOWS_BENCH_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DPML_WERROR=$(WERROR) -DPML_BUILD_TESTS=OFF -DPML_BUILD_DEMO=OFF \
+	  -DPML_BUILD_PHRASEMILL=OFF -DPML_INSTALL=OFF
+	cmake/wine-session $(WINDOWS_BENCH_BUILD)/wineprefix sh -c '\
+	  cmake --build $(WINDOWS_BENCH_BUILD) -j $(JOBS) --target pmllookuptimes && \
+	  echo "== Linux" && $(BENCH_BUILD)/bench/pmllookuptimes && \
+	  echo "== Windows, under Wine" && cmake/wine-run "$$WINEPREFIX" $(WINDOWS_BENCH_BUILD)/bin/pmllookuptimes.exe'
+
 # Timed lookups with the target ratios, callgrind's instruction counts and
 # the heap per table entry; BENCH_ARGS passes flags to Google Benchmark.
 bench: deps
@@ -159,4 +174,5 @@ bench: deps
 	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) \
+	  $(WINDOWS_BENCH_BUILD)
