@@ -4,6 +4,7 @@
 
 #include "streaming/FloatBytes.h"
 #include "classes/Identifiers.h"
+#include "streaming/WriteNesting.h"
 
 #include <string_view>
 
@@ -65,9 +66,8 @@ private:
     {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
-        // The reader would refuse what lies deeper (Level counts from 0).
-        if (Level >= MaxFormNesting)
-            Fail(where, "components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+        // Level counts indentation, from 0 at the root.
+        FNesting.CheckComponent(Level + 1, where);
         Indent(Level);
         if ((Object.Flags & ffInherited) != 0)
             FOut += "inherited ";
@@ -163,7 +163,7 @@ private:
             FOut += ']';
             break;
         case vaList:
-            Nest(Where);
+            FNesting.EnterValue(Where);
             FOut += '(';
             for (const TFormValue& item : Value.Items) {
                 if (item.Type == vaNull)
@@ -172,10 +172,10 @@ private:
                 WriteValue(item, Level + 1, Where);
             }
             FOut += ')';
-            --FDepth;
+            FNesting.LeaveValue();
             break;
         case vaCollection:
-            Nest(Where);
+            FNesting.EnterValue(Where);
             FOut += '<';
             for (const TFormCollectionItem& item : Value.Collection) {
                 NewLine(Level + 1);
@@ -189,7 +189,7 @@ private:
                 FOut += "end";
             }
             FOut += '>';
-            --FDepth;
+            FNesting.LeaveValue();
             break;
         default:
             Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
@@ -304,14 +304,8 @@ private:
         FOut += '}';
     }
 
-    void Nest(const std::string& Where)
-    {
-        if (++FDepth > MaxFormNesting)
-            Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-    }
-
     std::string FOut;
-    int FDepth = 0;
+    TWriteNesting FNesting{Fail};
 };
 
 } // namespace
