@@ -17,8 +17,6 @@
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 
-#include <algorithm>
-
 namespace PmlEdit {
 
 namespace {
@@ -368,7 +366,10 @@ void TResEditor::BtnRemoveClick()
     std::vector<int> rows;
     for (const QModelIndex& item : selected)
         rows.push_back(item.row());
-    ChangeRows([&] { FWorkingCopy.Remove(std::move(rows)); });
+    ChangeRows([&] {
+        FWorkingCopy.Remove(std::move(rows));
+        return true;
+    });
 }
 
 std::optional<std::string> TResEditor::CurrentOriginal() const
@@ -385,17 +386,21 @@ void TResEditor::BringMemoInStep(const std::optional<std::string>& Original)
     ResListClick();
 }
 
-void TResEditor::ChangeRows(const std::function<void()>& Action)
+void TResEditor::ChangeRows(const std::function<bool()>& Action)
 {
     const std::optional<std::string> current = CurrentOriginal();
-    // Also when Action fails: rows it changed before are shown as they are.
-    struct TInStep {
-        TResEditor& Editor;
-        const std::optional<std::string>& Current;
-        ~TInStep() { Editor.BringMemoInStep(Current); }
-    } inStep{*this, current};
-    const TFlagScope moving(FMovingRows);
-    Action();
+    bool changed = false;
+    try {
+        const TFlagScope moving(FMovingRows);
+        changed = Action();
+    } catch (...) {
+        // What changed before the failure (Include keeps the rows it added)
+        // is shown as it is.
+        BringMemoInStep(current);
+        throw;
+    }
+    if (changed)
+        BringMemoInStep(current);
 }
 
 void TResEditor::ResNotebookChange(int NewIndex)
@@ -502,7 +507,10 @@ void TResEditor::GetResStrings(rtl::HINSTANCE Module)
 void TResEditor::BtnIncludeClick()
 {
     const TBusyCursor busy;
-    ChangeRows([this] { FWorkingCopy.Include(*FModuleStrModel); });
+    ChangeRows([this] {
+        FWorkingCopy.Include(*FModuleStrModel);
+        return true;
+    });
 }
 
 // --- the Dictionary page ---
@@ -533,7 +541,7 @@ void TResEditor::RunFileCommand(TWorkingCopy::TFileCommand Command)
     const QByteArray encoded = QFile::encodeName(dialog.FileName);
     const std::string fileName(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     if (opens)
-        ChangeRows([&] { FWorkingCopy.Run(Command, fileName); });
+        ChangeRows([&] { return FWorkingCopy.Run(Command, fileName); });
     else
         FWorkingCopy.Run(Command, fileName);
 }

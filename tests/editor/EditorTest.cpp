@@ -918,7 +918,7 @@ private slots:
         QFETCH(QString, shown);
         TForm form;
         auto editor = Open(form.Add("T", {{"A", ""}}), codePage);
-        (order == 0 ? ReadingOrderChoice(*editor, 0) : ReadingOrderChoice(*editor, 1))->click();
+        ReadingOrderChoice(*editor, order)->click();
         QCOMPARE(
             QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(),
             order);

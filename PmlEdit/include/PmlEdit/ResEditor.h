@@ -125,9 +125,10 @@ private:
     // current when it is still there, and the memo shows its text again.
     void BringMemoInStep(const std::optional<std::string>& CurrentOriginal);
     std::optional<std::string> CurrentOriginal() const;
-    // Runs Action, which changes the rows under the list, without taking the
-    // list's moves for clicks, and brings the memo in step afterwards.
-    void ChangeRows(const std::function<void()>& Action);
+    // Runs Action, which may change the rows under the list, without taking
+    // the list's moves for clicks; brings the memo in step when Action
+    // returns true (the rows changed) or fails.
+    void ChangeRows(const std::function<bool()>& Action);
     // The shared sequence of the four file commands: the file dialog, then
     // the command on the working copy.
     void RunFileCommand(TWorkingCopy::TFileCommand Command);
