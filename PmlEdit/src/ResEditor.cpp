@@ -69,7 +69,7 @@ unsigned TResEditor::DefaultCodePage()
 
 TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()),
-      FText(CodePage, CodePage == DefaultCodePage() ? TCodePageText::SystemCharset() : std::string()),
+      FText(CodePage),
       FWorkingCopy(FText), FSavedGlobalTranslation(Pml::GlobalTranslation.load())
 {
     // FormCreate

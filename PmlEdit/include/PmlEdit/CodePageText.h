@@ -6,6 +6,8 @@
 
 #include <Pml/Visibility.h>
 
+#include <rtl/CodePage.h>
+
 #include <QString>
 
 #include <string>
@@ -16,12 +18,9 @@ namespace PmlEdit {
 class PML_HIDDEN TCodePageText {
 public:
     // CodePage as GetACP gives it: 65001 (UTF-8), 125x, 2859x, 20127 ...
-    // Charset, when given, is the character set the bytes are really in (an
-    // Arabic locale in ISO-8859-6 reports 1256, whose letters lie elsewhere).
-    explicit TCodePageText(unsigned CodePage, const std::string& Charset = {});
-    ~TCodePageText();
-    TCodePageText(const TCodePageText&) = delete;
-    TCodePageText& operator=(const TCodePageText&) = delete;
+    // Code pages the system cannot convert show as Latin-1: every byte keeps
+    // a character of its own.
+    explicit TCodePageText(unsigned CodePage);
 
     unsigned CodePage() const { return FCodePage; }
     // Bytes that are not valid in the code page show as U+FFFD.
@@ -29,17 +28,9 @@ public:
     // Characters the code page cannot hold become '?'.
     std::string Encode(const QString& Text) const;
 
-    // The iconv name of a code page ("UTF-8", "CP1255", "ISO-8859-8"); empty
-    // when Latin-1 stands in (US-ASCII and unknown pages: every byte keeps a
-    // character of its own).
-    static std::string IconvName(unsigned CodePage);
-    // The character set of the user's locale, as iconv names it.
-    static std::string SystemCharset();
-
 private:
     unsigned FCodePage;
-    void* FDecoder; // iconv_t, or null for UTF-8 and Latin-1
-    void* FEncoder;
+    rtl::TCodePageConverter FConverter; // for code pages other than UTF-8 and Latin-1
 };
 
 } // namespace PmlEdit
