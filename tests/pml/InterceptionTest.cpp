@@ -271,6 +271,22 @@ TEST_F(InterceptionTest, ReplacementBehavesAsLoadStringAWhereItDoesNotTranslate)
     EXPECT_EQ(saved(rtl::ModuleHInstance(), IDS_SAVE, buffer, sizeof buffer), 4) << "nothing translates disarmed";
 }
 
+// A buffer of no size holds no text: the call is LoadStringA's own (user32
+// answers it with a pointer to the resource), whatever the translators hold.
+TEST_F(InterceptionTest, ABufferOfNoSizeIsPassedOn)
+{
+    NewTranslator({{"Cancel", "Abbrechen"}});
+    ASSERT_NE(Pml::OrgLoadString, nullptr);
+    for (const int size : {0, -1}) {
+        SCOPED_TRACE(size);
+        char plain[16] = "untouched";
+        char replaced[16] = "untouched";
+        const int expected = Pml::OrgLoadString.load()(rtl::ModuleHInstance(), IDS_CANCEL, plain, size);
+        EXPECT_EQ(LoadStringA(rtl::ModuleHInstance(), IDS_CANCEL, replaced, size), expected);
+        EXPECT_EQ(std::memcmp(plain, replaced, sizeof plain), 0);
+    }
+}
+
 TEST_F(InterceptionTest, DesigningTranslatorArmsNothing)
 {
     rtl::TComponent form(nullptr);
