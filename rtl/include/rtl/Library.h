@@ -9,7 +9,7 @@
 
 namespace rtl {
 
-// Raised when a module cannot be loaded or unloaded.
+// Raised when a module cannot be loaded.
 class ELibraryError : public Exception {
 public:
     using Exception::Exception;
@@ -32,18 +32,8 @@ public:
     // mangled); null when it exports none.
     void* Symbol(const char* Name) const;
 
-    // Unloads the module now; the destructor then does nothing. Throws
-    // ELibraryError when the system refuses.
-    void Unload();
-
-    const std::string& FileName() const { return FFileName; }
-
 private:
-    std::string FFileName;
     void* FHandle = nullptr;
 };
-
-// True when the module of FileName is loaded in the process.
-bool IsLibraryLoaded(const std::string& FileName);
 
 } // namespace rtl

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <utility>
-
 namespace rtl {
 
 namespace {
@@ -16,7 +14,7 @@ std::string LoaderError()
 
 } // namespace
 
-TLibrary::TLibrary(const std::string& FileName) : FFileName(FileName)
+TLibrary::TLibrary(const std::string& FileName)
 {
     FHandle = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr)
@@ -32,21 +30,6 @@ TLibrary::~TLibrary()
 void* TLibrary::Symbol(const char* Name) const
 {
     return ::dlsym(FHandle, Name);
-}
-
-void TLibrary::Unload()
-{
-    if (::dlclose(std::exchange(FHandle, nullptr)) != 0)
-        throw ELibraryError("Cannot unload " + FFileName + ": " + LoaderError());
-}
-
-bool IsLibraryLoaded(const std::string& FileName)
-{
-    void* handle = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr)
-        return false;
-    ::dlclose(handle);
-    return true;
 }
 
 } // namespace rtl

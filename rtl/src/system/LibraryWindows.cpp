@@ -4,11 +4,9 @@
 
 #include "system/WindowsText.h"
 
-#include <utility>
-
 namespace rtl {
 
-TLibrary::TLibrary(const std::string& FileName) : FFileName(FileName)
+TLibrary::TLibrary(const std::string& FileName)
 {
     FHandle = ::LoadLibraryW(WideName(FileName).c_str());
     if (FHandle == nullptr)
@@ -24,17 +22,6 @@ TLibrary::~TLibrary()
 void* TLibrary::Symbol(const char* Name) const
 {
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(FHandle), Name));
-}
-
-void TLibrary::Unload()
-{
-    if (!::FreeLibrary(static_cast<HMODULE>(std::exchange(FHandle, nullptr))))
-        throw ELibraryError("Cannot unload " + FFileName + ": " + SysErrorMessage(static_cast<int>(::GetLastError())));
-}
-
-bool IsLibraryLoaded(const std::string& FileName)
-{
-    return ::GetModuleHandleW(WideName(FileName).c_str()) != nullptr;
 }
 
 } // namespace rtl
