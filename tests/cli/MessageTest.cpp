@@ -73,19 +73,26 @@ TEST(Messages, ReportsWarningsAndQuiet)
 
 // The form's directory is read-only to the user: the form file is fine,
 // the temporary file beside it is what cannot be made. Root may write
-// anywhere, so as root the tool runs as nobody.
+// anywhere, so as root the tool runs without the capabilities that let it
+// (as root still, so that it loads its libraries from the build tree
+// wherever the checkout lies, also in a folder no other user may enter).
 TEST(Messages, ADirectoryWithoutRoomForTheTemporaryFileIsNamed)
 {
     const TScratch scratch;
     WriteBytes(scratch.Dir() / "ro" / "form.txt", Form);
     WriteBytes(scratch.Dir() / "de.dict", "Cancel\tAbbrechen\n");
-    fs::permissions(scratch.Root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(scratch.Dir(), fs::perms::all);
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(scratch.Dir() / "ro", readOnly);
-    const std::string wrapper = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    fs::permissions(scratch.Dir() / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string wrapper = ::geteuid() == 0
+                                    ? "setpriv --bounding-set -dac_override,-dac_read_search --inh-caps -dac_override,"
+                                      "-dac_read_search"
+                                    : "";
+    const TRun probe = scratch.Shell(wrapper + " touch ro/probe");
+    if (probe.ExitStatus == 0 || probe.Err.find("Permission denied") == std::string::npos) {
+        fs::permissions(scratch.Dir() / "ro", fs::perms::owner_all, fs::perm_options::add);
+        GTEST_SKIP() << "the directory cannot be made unwritable for the tool here (" << wrapper << " touch: status "
+                     << probe.ExitStatus << ", " << probe.Err << ")";
+    }
     const auto before = FilesIn(scratch.Dir());
 
     const TRun run = scratch.Run("translate ro/form.txt de.dict", wrapper);
