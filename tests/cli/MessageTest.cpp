@@ -58,6 +58,17 @@ TEST(Messages, ReportsWarningsAndQuiet)
          "skipped\n"
          "phrasemill: p.txt:8: warning: not a properties line (#1OWNER.KEY%LOCALE=VALUE); skipped\n"
          "phrasemill: loaded p.txt into Form1.Phrasemill1: 2 originals, 1 translated (locale 7); form.txt written\n"},
+        {"translation lines the load reads apart from their original: before any original line, and a locale "
+         "with a surplus digit, whose digit stays in the key",
+         {{"form.txt", Form},
+          {"p.txt", "#1Form1.Res0%7='vorher'\r\n#1Form1.Res0%-1='Cancel'\r\n#1Form1.Res0%07='Abbrechen'\r\n"}},
+         "load form.txt p.txt",
+         "",
+         "phrasemill: p.txt:1: warning: the translation of Res0 does not follow the original line of Res0; "
+         "skipped\n"
+         "phrasemill: p.txt:3: warning: the translation of Res07 does not follow the original line of Res07; "
+         "skipped\n"
+         "phrasemill: loaded p.txt into Form1.Phrasemill1: 2 originals, 0 translated (locale 7); form.txt written\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Title);
