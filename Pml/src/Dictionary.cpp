@@ -81,8 +81,8 @@ void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator, TLoadR
     const std::vector<std::string_view> lines = SplitLines(Text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t tab = lines[i].find('\t');
-        // A line without a TAB names no original; an empty one is no
-        // mistake (a CR LF split at each CR and LF would give them too).
+        // A line without a TAB names no original; only one with text is
+        // worth a word (an empty line is no mistake).
         if (tab == std::string_view::npos) {
             if (Report != nullptr && !lines[i].empty())
                 Report->Skipped.push_back({FileName, i + 1, "no TAB between original and translation"});
