@@ -65,10 +65,11 @@ private:
 
 void ChooseModule(PmlEdit::TResEditor& Editor, rtl::HINSTANCE Module)
 {
-    for (int row = 0; row < Editor.ModuleList->count(); ++row)
-        if (Editor.ModuleList->item(row)->data(Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(Module)) {
-            const QSignalBlocker quiet(Editor.ModuleList);
-            Editor.ModuleList->setCurrentRow(row);
+    auto* modules = Editor.findChild<QListWidget*>(QStringLiteral("ModuleList"));
+    for (int row = 0; row < modules->count(); ++row)
+        if (modules->item(row)->data(Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(Module)) {
+            const QSignalBlocker quiet(modules);
+            modules->setCurrentRow(row);
         }
 }
 

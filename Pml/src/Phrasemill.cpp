@@ -48,8 +48,7 @@ namespace {
 // in use, right before the index is built anew over the moved texts.
 bool CompactIfWasteful(rtl::TStringList& List)
 {
-    constexpr std::size_t MinGapToCompact = 4096;
-    if (List.GapBytes() < MinGapToCompact || List.GapBytes() <= List.TextBytes())
+    if (!List.GapsWorthCompacting())
         return false;
     List.CompactTexts();
     return true;

@@ -146,32 +146,31 @@ private:
         const auto fail = [&](const std::string& What) {
             throw std::runtime_error(FFileName + ":" + std::to_string(Step.Line) + ": " + What);
         };
+        auto* pages = Editor.findChild<QTabWidget*>(QStringLiteral("ResNotebook"));
         if (Step.Verb == "row") {
             const std::string original = Step.Argument.toStdString();
-            const TSortedTextModel& rows = Editor.ResListRows();
-            int found = -1;
-            for (int row = 0; row < rows.Count() && found < 0; ++row)
-                if (rows.Original(row) == original)
-                    found = row;
+            const int found = Editor.WorkingCopy().RowOf(original);
             if (found < 0)
                 fail("no row '" + original + "'");
-            Editor.ResNotebook->setCurrentIndex(0);
-            Editor.ResList->setFocus();
-            Editor.ResList->setCurrentIndex(Editor.ResList->model()->index(found, 0));
+            auto* list = Editor.findChild<QListView*>(QStringLiteral("ResList"));
+            pages->setCurrentIndex(0);
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(found, 0));
         } else if (Step.Verb == "type") {
-            Editor.ResNotebook->setCurrentIndex(0);
-            Editor.EdtTranslation->setFocus();
+            auto* memo = Editor.findChild<QTextEdit*>(QStringLiteral("EdtTranslation"));
+            pages->setCurrentIndex(0);
+            memo->setFocus();
             for (QChar c : Step.Argument)
-                SendKey(Editor.EdtTranslation, c == QLatin1Char('\n') ? int(Qt::Key_Return) : 0,
+                SendKey(memo, c == QLatin1Char('\n') ? int(Qt::Key_Return) : 0,
                         c == QLatin1Char('\n') ? QStringLiteral("\r") : QString(c));
         } else if (Step.Verb == "page") {
             int page = -1;
-            for (int i = 0; i < Editor.ResNotebook->count(); ++i)
-                if (Editor.ResNotebook->tabText(i) == Step.Argument)
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i) == Step.Argument)
                     page = i;
             if (page < 0)
                 fail("no page '" + Step.Argument.toStdString() + "'");
-            Editor.ResNotebook->setCurrentIndex(page);
+            pages->setCurrentIndex(page);
         } else if (Step.Verb == "click") {
             auto* button = Editor.findChild<QPushButton*>(Step.Argument);
             if (button == nullptr)

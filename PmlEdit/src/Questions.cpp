@@ -1,5 +1,7 @@
 #include <PmlEdit/Questions.h>
 
+#include <PmlEdit/FileFilter.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -85,26 +87,13 @@ private:
         QFileDialog dialog(QApplication::activeWindow(), Dialog.Title);
         dialog.setAcceptMode(Mode);
         dialog.setFileMode(QFileDialog::AnyFile); // a missing file is the command's to report
-        dialog.setNameFilters(QtFilters(Dialog.Filter));
+        dialog.setNameFilters(QtNameFilters(Dialog.Filter));
         if (!Dialog.FileName.isEmpty())
             dialog.selectFile(Dialog.FileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         Dialog.FileName = dialog.selectedFiles().front();
         return true;
-    }
-
-    // "Label|pattern|Label|pattern" as Qt's "Label (pattern)" entries. Qt
-    // takes the last parenthesised group as the pattern, so a label that
-    // names a pattern of its own ("All files (*.txt)") is shown as written
-    // and the entry still matches every file.
-    static QStringList QtFilters(const QString& Filter)
-    {
-        const QStringList parts = Filter.split(QLatin1Char('|'));
-        QStringList filters;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-            filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-        return filters;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <PmlEdit/BusyCursor.h>
 #include <PmlEdit/EditorSettings.h>
+#include <PmlEdit/Guarded.h>
 
 #include <Pml/Interception.h>
 
@@ -15,9 +16,6 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
-
-#include <algorithm>
-#include <unordered_set>
 
 namespace PmlEdit {
 
@@ -39,8 +37,7 @@ void SetMemoAlignment(QTextEdit* Memo, Qt::Alignment Alignment)
     Memo->document()->setDefaultTextOption(option);
 }
 
-// Sets a flag for the scope's lifetime: the selection model reports moves
-// the dialog makes itself, which must not run ResListClick a second time.
+// Sets a flag for the scope's lifetime.
 class TFlagScope {
 public:
     explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
@@ -52,8 +49,6 @@ private:
     bool& FFlag;
     bool FOld;
 };
-
-bool MovingRows = false; // the dialog itself changes ResList's current row
 
 // The lists' fixed item height of 16 pixels.
 class TFixedHeightDelegate : public QStyledItemDelegate {
@@ -75,122 +70,83 @@ unsigned TResEditor::DefaultCodePage()
 TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
     : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()),
       FText(CodePage, CodePage == DefaultCodePage() ? TCodePageText::SystemCharset() : std::string()),
-      FSavedGlobalTranslation(Pml::GlobalTranslation.load())
+      FWorkingCopy(FText), FSavedGlobalTranslation(Pml::GlobalTranslation.load())
 {
     // FormCreate
-    FWorkTranslations = std::make_unique<rtl::TStringList>();
     Pml::GlobalTranslation.store(false);
 
     FUi->setupUi(this);
-    BtnOK = FUi->BtnOK;
-    BtnCancel = FUi->BtnCancel;
-    ResNotebook = FUi->ResNotebook;
-    Bevel1 = FUi->Bevel1;
-    LblTot = FUi->LblTot;
-    LblNrOfTranslations = FUi->LblNrOfTranslations;
-    CkxMove = FUi->CkxMove;
-    GroupEditFont = FUi->GroupEditFont;
-    LblEditFont = FUi->LblEditFont;
-    BtnEditFont = FUi->BtnEditFont;
-    GroupDisplayFont = FUi->GroupDisplayFont;
-    LblDisplayFont = FUi->LblDisplayFont;
-    BtnDisplayFont = FUi->BtnDisplayFont;
-    GroupReadingOrder = FUi->GroupReadingOrder;
-    BtnTranslate = FUi->BtnTranslate;
-    BtnLoad = FUi->BtnLoad;
-    BtnSave = FUi->BtnSave;
-    LblResList = FUi->LblResList;
-    ResList = FUi->ResList;
-    LblTranslation = FUi->LblTranslation;
-    EdtTranslation = FUi->EdtTranslation;
-    BtnRemove = FUi->BtnRemove;
-    ModuleList = FUi->ModuleList;
-    LblResModules = FUi->LblResModules;
-    BtnInclude = FUi->BtnInclude;
-    ModuleStrList = FUi->ModuleStrList;
-    LblModuleResStr = FUi->LblModuleResStr;
-    LblStringsLocalized = FUi->LblStringsLocalized;
-    LblLocalized = FUi->LblLocalized;
-    GroupFarEastern = FUi->GroupFarEastern;
-    Label1 = FUi->Label1;
-    BtnNew = FUi->BtnNew;
-    LblTranslate = FUi->LblTranslate;
-    LblExport = FUi->LblExport;
-    Bevel4 = FUi->Bevel4;
-    LblLoad = FUi->LblLoad;
-    Bevel5 = FUi->Bevel5;
-    LblSave = FUi->LblSave;
-    BtnExport = FUi->BtnExport;
-    GroupReadingOrderItem0 = FUi->GroupReadingOrderItem0;
-    GroupReadingOrderItem1 = FUi->GroupReadingOrderItem1;
 
     // The fixed size of a dialog border, Arial -13 everywhere, two bold
     // labels; no default button, so Enter stays in the memo.
     setFixedSize(493, 375);
     setFont(FormFont());
-    LblNrOfTranslations->setFont(FormFont(true));
-    LblStringsLocalized->setFont(FormFont(true));
+    FUi->LblNrOfTranslations->setFont(FormFont(true));
+    FUi->LblStringsLocalized->setFont(FormFont(true));
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     // A memo selection stays visible without the focus.
-    QPalette memoPalette = EdtTranslation->palette();
+    QPalette memoPalette = FUi->EdtTranslation->palette();
     memoPalette.setColor(QPalette::Inactive, QPalette::Highlight,
                          memoPalette.color(QPalette::Active, QPalette::Highlight));
     memoPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          memoPalette.color(QPalette::Active, QPalette::HighlightedText));
-    EdtTranslation->setPalette(memoPalette);
-    QPalette facePalette = ModuleStrList->palette();
+    FUi->EdtTranslation->setPalette(memoPalette);
+    QPalette facePalette = FUi->ModuleStrList->palette();
     facePalette.setColor(QPalette::Base, facePalette.color(QPalette::Button));
-    ModuleStrList->setPalette(facePalette);
+    FUi->ModuleStrList->setPalette(facePalette);
 
     OpenDialog1.Filter = SaveDialog1.Filter = QStringLiteral("Dictionary (*.txt)|*.txt|All files (*.txt)|*.*");
 
-    FResListModel = new TSortedTextModel(FText, this);
-    ResList->setModel(FResListModel);
+    FUi->ResList->setModel(&FWorkingCopy.Rows());
     FModuleStrModel = new TSortedTextModel(FText, this);
-    ModuleStrList->setModel(FModuleStrModel);
-    ModuleStrList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FUi->ModuleStrList->setModel(FModuleStrModel);
+    FUi->ModuleStrList->setSelectionMode(QAbstractItemView::SingleSelection);
     for (QAbstractItemView* list :
-         {static_cast<QAbstractItemView*>(ResList), static_cast<QAbstractItemView*>(ModuleList),
-          static_cast<QAbstractItemView*>(ModuleStrList)})
+         {static_cast<QAbstractItemView*>(FUi->ResList), static_cast<QAbstractItemView*>(FUi->ModuleList),
+          static_cast<QAbstractItemView*>(FUi->ModuleStrList)})
         list->setItemDelegate(new TFixedHeightDelegate(list));
 
-    connect(BtnOK, &QPushButton::clicked, this, Guarded([this] { BtnOKClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, Guarded([this] { BtnCancelClick(); }));
-    connect(BtnNew, &QPushButton::clicked, this, Guarded([this] { BtnNewClick(); }));
-    connect(BtnRemove, &QPushButton::clicked, this, Guarded([this] { BtnRemoveClick(); }));
-    connect(BtnInclude, &QPushButton::clicked, this, Guarded([this] { BtnIncludeClick(); }));
-    connect(BtnTranslate, &QPushButton::clicked, this, Guarded([this] { BtnTranslateClick(); }));
-    connect(BtnExport, &QPushButton::clicked, this, Guarded([this] { BtnExportClick(); }));
-    connect(BtnLoad, &QPushButton::clicked, this, Guarded([this] { BtnLoadClick(); }));
-    connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
-    connect(BtnEditFont, &QPushButton::clicked, this, Guarded([this] { BtnEditFontClick(); }));
-    connect(BtnDisplayFont, &QPushButton::clicked, this, Guarded([this] { BtnDisplayFontClick(); }));
-    connect(CkxMove, &QCheckBox::clicked, this, Guarded([this] { CkxMoveClick(); }));
-    connect(GroupReadingOrderItem0, &QRadioButton::clicked, this, Guarded([this] {
-                FReadingOrderIndex = 0;
-                GroupReadingOrderClick();
-            }));
-    connect(GroupReadingOrderItem1, &QRadioButton::clicked, this, Guarded([this] {
-                FReadingOrderIndex = 1;
-                GroupReadingOrderClick();
-            }));
-    connect(ResNotebook, &QTabWidget::currentChanged, this,
-            [this](int Index) { Guarded([this, Index] { ResNotebookChange(Index); })(); });
-    connect(ResList->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] {
-                if (!MovingRows)
-                    ResListClick();
-            }));
-    connect(ModuleList, &QListWidget::currentRowChanged, this, Guarded([this] { ModuleListClick(); }));
-    connect(ModuleList, &QListWidget::clicked, this, [this](const QModelIndex& Item) {
-        if (Item.row() == FModuleRowAtPress)
-            Guarded([this] { ModuleListClick(); })();
+    connect(FUi->BtnOK, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnOKClick));
+    connect(FUi->BtnCancel, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnCancelClick));
+    connect(FUi->BtnNew, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnNewClick));
+    connect(FUi->BtnRemove, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnRemoveClick));
+    connect(FUi->BtnInclude, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnIncludeClick));
+    connect(FUi->BtnTranslate, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnTranslateClick));
+    connect(FUi->BtnExport, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnExportClick));
+    connect(FUi->BtnLoad, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnLoadClick));
+    connect(FUi->BtnSave, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnSaveClick));
+    connect(FUi->BtnEditFont, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnEditFontClick));
+    connect(FUi->BtnDisplayFont, &QPushButton::clicked, this, GuardedSlot(&TResEditor::BtnDisplayFontClick));
+    connect(FUi->CkxMove, &QCheckBox::clicked, this, GuardedSlot(&TResEditor::CkxMoveClick));
+    connect(FUi->GroupReadingOrderItem0, &QRadioButton::clicked, this, [this] {
+        RunGuarded([this] {
+            FReadingOrderIndex = 0;
+            GroupReadingOrderClick();
+        });
     });
-    ResList->installEventFilter(this);
-    EdtTranslation->installEventFilter(this);
-    ModuleList->viewport()->installEventFilter(this);
+    connect(FUi->GroupReadingOrderItem1, &QRadioButton::clicked, this, [this] {
+        RunGuarded([this] {
+            FReadingOrderIndex = 1;
+            GroupReadingOrderClick();
+        });
+    });
+    connect(FUi->ResNotebook, &QTabWidget::currentChanged, this,
+            [this](int Index) { RunGuarded([this, Index] { ResNotebookChange(Index); }); });
+    connect(FUi->ResList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!FMovingRows)
+            RunGuarded([this] { ResListClick(); });
+    });
+    connect(FUi->ModuleList, &QListWidget::currentRowChanged, this, GuardedSlot(&TResEditor::ModuleListClick));
+    connect(FUi->ModuleList, &QListWidget::clicked, this, [this](const QModelIndex& Item) {
+        if (Item.row() == FModuleRowAtPress)
+            RunGuarded([this] { ModuleListClick(); });
+    });
+    FUi->ResList->installEventFilter(this);
+    FUi->EdtTranslation->installEventFilter(this);
+    FUi->ModuleList->viewport()->installEventFilter(this);
 }
 
 TResEditor::~TResEditor()
@@ -199,22 +155,20 @@ TResEditor::~TResEditor()
     Pml::GlobalTranslation.store(FSavedGlobalTranslation);
 }
 
-std::function<void()> TResEditor::Guarded(std::function<void()> Handler)
+void TResEditor::RunGuarded(const std::function<void()>& Handler)
 {
-    return [this, Handler = std::move(Handler)] {
-        try {
-            Handler();
-        } catch (const std::exception& Error) {
-            ReportError(Error);
-        }
-    };
+    Guarded(Handler, [this](const std::exception& Error) { ReportError(Error); });
+}
+
+std::function<void()> TResEditor::GuardedSlot(void (TResEditor::*Handler)())
+{
+    return [this, Handler] { RunGuarded([this, Handler] { (this->*Handler)(); }); };
 }
 
 void TResEditor::ReportError(const std::exception& Error)
 {
-    // An exception must not cross Qt's event loop. The handler has ended
-    // where it failed (its RAII undid what it held); the dialog stays open
-    // and says what went wrong.
+    // The handler has ended where it failed; the dialog stays open and says
+    // what went wrong.
     try {
         Questions().MessageDlg(QString::fromLocal8Bit(Error.what()), TMsgDlgType::mtError, mbOK);
     } catch (const std::exception&) {
@@ -226,66 +180,45 @@ void TResEditor::ReportError(const std::exception& Error)
 
 int TResEditor::ResListItemIndex() const
 {
-    const QModelIndex current = ResList->selectionModel()->currentIndex();
+    const QModelIndex current = FUi->ResList->selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
 void TResEditor::SetResListItemIndex(int Row)
 {
-    const TFlagScope moving(MovingRows);
-    if (Row < 0 || Row >= FResListModel->Count())
-        ResList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    else
-        ResList->selectionModel()->setCurrentIndex(FResListModel->index(Row), QItemSelectionModel::NoUpdate);
+    const TFlagScope moving(FMovingRows);
+    const TSortedTextModel& rows = FWorkingCopy.Rows();
+    FUi->ResList->selectionModel()->setCurrentIndex(Row < 0 || Row >= rows.Count() ? QModelIndex() : rows.index(Row),
+                                                    QItemSelectionModel::NoUpdate);
 }
 
 bool TResEditor::ResListSelected(int Row) const
 {
-    return ResList->selectionModel()->isSelected(FResListModel->index(Row));
+    return FUi->ResList->selectionModel()->isSelected(FWorkingCopy.Rows().index(Row));
 }
 
 void TResEditor::SetResListSelected(int Row, bool Value)
 {
-    ResList->selectionModel()->select(FResListModel->index(Row),
-                                      Value ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    FUi->ResList->selectionModel()->select(FWorkingCopy.Rows().index(Row),
+                                           Value ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 int TResEditor::ResListSelCount() const
 {
-    return static_cast<int>(ResList->selectionModel()->selectedRows().size());
+    return static_cast<int>(FUi->ResList->selectionModel()->selectedRows().size());
 }
 
 void TResEditor::SetReadingOrderIndex(int Value)
 {
     FReadingOrderIndex = Value;
     // Neither choice is checked for an index other than 0 and 1.
-    GroupReadingOrderItem0->setAutoExclusive(false);
-    GroupReadingOrderItem1->setAutoExclusive(false);
-    GroupReadingOrderItem0->setChecked(Value == 0);
-    GroupReadingOrderItem1->setChecked(Value == 1);
-    GroupReadingOrderItem0->setAutoExclusive(true);
-    GroupReadingOrderItem1->setAutoExclusive(true);
-}
-
-// --- texts ---
-
-QString TResEditor::MemoText(std::string_view Bytes) const
-{
-    QString text = FText.Decode(Bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-std::string TResEditor::MemoBytes(const QString& Text) const
-{
-    QString lines = Text;
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return FText.Encode(lines);
-}
-
-std::string_view TResEditor::WorkText(int Index) const
-{
-    return FWorkTranslations->StringView(Index); // a list error for an index out of range
+    QRadioButton* choices[] = {FUi->GroupReadingOrderItem0, FUi->GroupReadingOrderItem1};
+    for (QRadioButton* choice : choices)
+        choice->setAutoExclusive(false);
+    choices[0]->setChecked(Value == 0);
+    choices[1]->setChecked(Value == 1);
+    for (QRadioButton* choice : choices)
+        choice->setAutoExclusive(true);
 }
 
 // --- showing ---
@@ -301,94 +234,48 @@ void TResEditor::showEvent(QShowEvent* Event)
 
 void TResEditor::FormShow()
 {
-    FModified = false;
-    std::vector<TSortedTextModel::TRow> rows;
-    if (FTranslator != nullptr) {
-        const rtl::TStrings& originals = *FTranslator->ResStrings();
-        rows.reserve(static_cast<std::size_t>(originals.Count()));
-        for (int i = 0; i < originals.Count(); ++i)
-            rows.push_back({originals.Strings(i), static_cast<int>(rtl::ObjectToInt(originals.Objects(i)))});
+    {
+        const TFlagScope moving(FMovingRows);
+        FWorkingCopy.Open(FTranslator);
     }
-    FResListModel->Assign(std::move(rows));
     SetResListItemIndex(-1);
-    if (FTranslator != nullptr)
-        FWorkTranslations->Assign(*FTranslator->Translations());
-    else
-        FWorkTranslations->Clear();
-    if (FWorkTranslations->Count() == 0)
-        GetTranslatorProps();
     ResListClick();
     UpdateModuleList();
-    ResNotebook->setCurrentIndex(0);
+    FUi->ResNotebook->setCurrentIndex(0);
     ApplySettings();
-}
-
-void TResEditor::GetTranslatorProps()
-{
-    if (FTranslator == nullptr || FTranslator->Owner() == nullptr)
-        return;
-    const rtl::TComponent& owner = *FTranslator->Owner();
-    for (int i = 0; i < owner.ComponentCount(); ++i) {
-        auto* other = dynamic_cast<Pml::TPhrasemill*>(owner.Components(i));
-        if (other == nullptr || other->Translations()->Count() == 0)
-            continue;
-        const QString question =
-            QStringLiteral("Do you want to include resource strings from %1 ?").arg(FText.Decode(other->Name()));
-        if (Questions().MessageDlg(question, TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
-            continue;
-        // One round per translation, as far as there are originals to read:
-        // texts no original refers to have nothing to bring.
-        const rtl::TStrings& originals = *other->ResStrings();
-        const int rounds = std::min(other->Translations()->Count(), originals.Count());
-        std::vector<TSortedTextModel::TRow> rows;
-        rows.reserve(static_cast<std::size_t>(rounds));
-        for (int k = 0; k < rounds; ++k)
-            rows.push_back({originals.Strings(k), FWorkTranslations->Add("")});
-        FResListModel->AddRows(std::move(rows));
-        FModified = true;
-        return;
-    }
 }
 
 // --- the Translations page ---
 
 void TResEditor::ResListClick()
 {
+    QTextEdit* memo = FUi->EdtTranslation;
     FMemoOriginal.reset();
-    EdtTranslation->clear();
+    memo->clear();
     const int row = ResListItemIndex();
-    QPalette palette = EdtTranslation->palette();
+    QPalette palette = memo->palette();
     if (row < 0) {
-        BtnRemove->setEnabled(false);
+        FUi->BtnRemove->setEnabled(false);
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        EdtTranslation->setPalette(palette);
-        EdtTranslation->setEnabled(false);
+        memo->setPalette(palette);
+        memo->setEnabled(false);
         return;
     }
-    BtnRemove->setEnabled(true);
-    FOldTranslation = std::string(WorkText(FResListModel->Index(row)));
-    EdtTranslation->setPlainText(MemoText(FOldTranslation));
+    FUi->BtnRemove->setEnabled(true);
+    FOldTranslation = std::string(FWorkingCopy.TextOf(row));
+    memo->setPlainText(FWorkingCopy.MemoText(FOldTranslation));
     palette.setColor(QPalette::Base, QPalette().color(QPalette::Active, QPalette::Base));
-    EdtTranslation->setPalette(palette);
-    EdtTranslation->setEnabled(true);
-    FMemoOriginal = FResListModel->Original(row);
+    memo->setPalette(palette);
+    memo->setEnabled(true);
+    FMemoOriginal = FWorkingCopy.Rows().Original(row);
 }
 
 void TResEditor::EdtTranslationExit()
 {
     const int row = ResListItemIndex();
-    if (row < 0 || !FMemoOriginal || *FMemoOriginal != FResListModel->Original(row))
+    if (row < 0 || !FMemoOriginal || *FMemoOriginal != FWorkingCopy.Rows().Original(row))
         return; // the memo shows no row's text, or another row's
-    const int index = FResListModel->Index(row);
-    const std::string_view stored = WorkText(index);
-    const QString text = EdtTranslation->toPlainText();
-    if (text == MemoText(stored))
-        return; // untouched: bytes the code page cannot show stay as they are
-    std::string bytes = MemoBytes(text);
-    if (bytes == stored)
-        return;
-    FWorkTranslations->Put(index, bytes);
-    FModified = true;
+    FWorkingCopy.Commit(row, FUi->EdtTranslation->toPlainText());
 }
 
 bool TResEditor::EdtTranslationKeyDown(int Key)
@@ -396,9 +283,9 @@ bool TResEditor::EdtTranslationKeyDown(int Key)
     switch (Key) {
     case Qt::Key_Escape: {
         const int row = ResListItemIndex();
-        if (row >= 0 && FMemoOriginal && *FMemoOriginal == FResListModel->Original(row))
-            FWorkTranslations->Put(FResListModel->Index(row), FOldTranslation);
-        EdtTranslation->setPlainText(MemoText(FOldTranslation));
+        if (row >= 0 && FMemoOriginal && *FMemoOriginal == FWorkingCopy.Rows().Original(row))
+            FWorkingCopy.Restore(row, FOldTranslation);
+        FUi->EdtTranslation->setPlainText(FWorkingCopy.MemoText(FOldTranslation));
         return true; // the memo keeps Esc from the Cancel button
     }
     case Qt::Key_PageDown:
@@ -417,20 +304,20 @@ void TResEditor::MoveToRow(int Direction)
 {
     EdtTranslationExit();
     RemoveSelection();
-    const int last = FResListModel->Count() - 1;
+    const int last = FWorkingCopy.Rows().Count() - 1;
     for (;;) {
         const int row = ResListItemIndex();
         if (Direction > 0 ? row >= last : row <= 0)
             break;
         SetResListItemIndex(row + Direction);
         ResListClick();
-        if (!CkxMove->isChecked() || EdtTranslation->toPlainText().isEmpty())
+        if (!FUi->CkxMove->isChecked() || FUi->EdtTranslation->toPlainText().isEmpty())
             break;
     }
     const int row = ResListItemIndex();
     if (row >= 0) {
         SetResListSelected(row, true);
-        ResList->scrollTo(FResListModel->index(row));
+        FUi->ResList->scrollTo(FWorkingCopy.Rows().index(row));
     }
 }
 
@@ -453,55 +340,36 @@ void TResEditor::BtnNewClick()
     if (!Questions().InputQuery(QStringLiteral("Add library resource string"),
                                 QStringLiteral("Please provide the original string"), value))
         return;
-    const std::string original = FText.Encode(value);
-    if (FResListModel->IndexOf(original) >= 0)
+    const int row = FWorkingCopy.Add(value);
+    if (row < 0)
         return;
     RemoveSelection();
-    const int index = FWorkTranslations->Add("");
-    const int row = FResListModel->AddObject(original, index);
     SetResListItemIndex(row);
     SetResListSelected(row, true);
-    ResList->scrollTo(FResListModel->index(row));
+    FUi->ResList->scrollTo(FWorkingCopy.Rows().index(row));
     ResListClick();
 }
 
 void TResEditor::RemoveSelection()
 {
-    ResList->selectionModel()->clearSelection();
+    FUi->ResList->selectionModel()->clearSelection();
 }
 
 void TResEditor::BtnRemoveClick()
 {
-    QModelIndexList selected = ResList->selectionModel()->selectedRows();
+    const QModelIndexList selected = FUi->ResList->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
     if (Questions().MessageDlg(QStringLiteral("Do you want to remove the selected strings ?"), TMsgDlgType::mtWarning,
                                mbYes | mbNo) != mrYes)
         return;
-    const std::optional<std::string> current = CurrentOriginal();
     std::vector<int> rows;
     for (const QModelIndex& item : selected)
         rows.push_back(item.row());
-    std::sort(rows.rbegin(), rows.rend());
-    {
-        const TFlagScope moving(MovingRows);
-        for (int row : rows)
-            FResListModel->Delete(row);
-    }
-    PackTranslations();
-    FModified = true;
-    BringMemoInStep(current);
-}
-
-void TResEditor::PackTranslations()
-{
-    auto packed = std::make_unique<rtl::TStringList>();
-    packed->SetCapacity(FResListModel->Count());
-    for (int row = 0; row < FResListModel->Count(); ++row) {
-        packed->Add(WorkText(FResListModel->Index(row)));
-        FResListModel->SetIndex(row, row);
-    }
-    FWorkTranslations->Assign(*packed);
+    ChangeRows([&] {
+        FWorkingCopy.Remove(std::move(rows));
+        return true;
+    });
 }
 
 std::optional<std::string> TResEditor::CurrentOriginal() const
@@ -509,25 +377,30 @@ std::optional<std::string> TResEditor::CurrentOriginal() const
     const int row = ResListItemIndex();
     if (row < 0)
         return std::nullopt;
-    return FResListModel->Original(row);
+    return FWorkingCopy.Rows().Original(row);
 }
 
 void TResEditor::BringMemoInStep(const std::optional<std::string>& Original)
 {
-    int row = -1;
-    if (Original) {
-        for (int candidate = std::max(FResListModel->IndexOf(*Original), 0);
-             candidate >= 0 && candidate < FResListModel->Count(); ++candidate) {
-            if (FResListModel->Original(candidate) == *Original) {
-                row = candidate;
-                break;
-            }
-            if (FResListModel->Display(candidate).compare(FText.Decode(*Original), Qt::CaseInsensitive) != 0)
-                break;
-        }
-    }
-    SetResListItemIndex(row);
+    SetResListItemIndex(Original ? FWorkingCopy.RowOf(*Original) : -1);
     ResListClick();
+}
+
+void TResEditor::ChangeRows(const std::function<bool()>& Action)
+{
+    const std::optional<std::string> current = CurrentOriginal();
+    bool changed = false;
+    try {
+        const TFlagScope moving(FMovingRows);
+        changed = Action();
+    } catch (...) {
+        // What changed before the failure (Include keeps the rows it added)
+        // is shown as it is.
+        BringMemoInStep(current);
+        throw;
+    }
+    if (changed)
+        BringMemoInStep(current);
 }
 
 void TResEditor::ResNotebookChange(int NewIndex)
@@ -535,62 +408,25 @@ void TResEditor::ResNotebookChange(int NewIndex)
     EdtTranslationExit(); // the memo is hidden with the page it sits on
     if (NewIndex != 1)
         return;
-    LblTot->setText(QString::number(FResListModel->Count()));
-    int localized = 0;
-    for (int i = 0; i < FWorkTranslations->Count(); ++i)
-        if (!FWorkTranslations->StringView(i).empty())
-            ++localized;
-    LblLocalized->setText(QString::number(localized));
+    FUi->LblTot->setText(QString::number(FWorkingCopy.Rows().Count()));
+    FUi->LblLocalized->setText(QString::number(FWorkingCopy.Localized()));
 }
 
 // --- OK and Cancel ---
-
-void TResEditor::HandOver(Pml::TPhrasemill& Target) const
-{
-    // The list shows its rows alphabetically ignoring case; a translator
-    // bisects its originals in ordinal order, so they go over in that order.
-    std::vector<TSortedTextModel::TRow> rows = FResListModel->Rows();
-    std::sort(rows.begin(), rows.end(),
-              [](const TSortedTextModel::TRow& A, const TSortedTextModel::TRow& B) { return A.Original < B.Original; });
-    rtl::TStringList originals;
-    originals.SetCapacity(static_cast<int>(rows.size()));
-    for (const TSortedTextModel::TRow& row : rows)
-        originals.AddObject(row.Original, rtl::IntToObject(row.Index));
-    // Texts first: the originals then point at texts that exist.
-    Target.SetTranslations(FWorkTranslations.get());
-    Target.SetResStrings(&originals);
-}
-
-void TResEditor::TakeBack(const Pml::TPhrasemill& Source)
-{
-    const std::optional<std::string> current = CurrentOriginal();
-    const rtl::TStrings& originals = *Source.ResStrings();
-    std::vector<TSortedTextModel::TRow> rows;
-    rows.reserve(static_cast<std::size_t>(originals.Count()));
-    for (int i = 0; i < originals.Count(); ++i)
-        rows.push_back({originals.Strings(i), static_cast<int>(rtl::ObjectToInt(originals.Objects(i)))});
-    FWorkTranslations->Assign(*Source.Translations());
-    {
-        const TFlagScope moving(MovingRows);
-        FResListModel->Assign(std::move(rows));
-    }
-    BringMemoInStep(current);
-}
 
 void TResEditor::BtnOKClick()
 {
     // OK reached by its accelerator leaves the focus in the memo: commit it.
     EdtTranslationExit();
-    if (FModified && FTranslator != nullptr)
-        HandOver(*FTranslator);
+    FWorkingCopy.WriteBack();
     done(mrOk);
 }
 
 void TResEditor::BtnCancelClick()
 {
     EdtTranslationExit();
-    if (FModified && Questions().MessageDlg(QStringLiteral("Do you want to discard the changes ?"),
-                                            TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
+    if (FWorkingCopy.Modified() && Questions().MessageDlg(QStringLiteral("Do you want to discard the changes ?"),
+                                                          TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
         return;
     done(mrCancel);
 }
@@ -600,7 +436,7 @@ void TResEditor::keyPressEvent(QKeyEvent* Event)
     // Esc anywhere but in the memo is the Cancel button. The window's close
     // control takes QDialog's own path: mrCancel's value 0, no question.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        Guarded([this] { BtnCancelClick(); })();
+        RunGuarded([this] { BtnCancelClick(); });
         return;
     }
     QDialog::keyPressEvent(Event);
@@ -609,20 +445,20 @@ void TResEditor::keyPressEvent(QKeyEvent* Event)
 bool TResEditor::eventFilter(QObject* Watched, QEvent* Event)
 {
     bool taken = false;
-    if (Watched == EdtTranslation) {
+    if (Watched == FUi->EdtTranslation) {
         if (Event->type() == QEvent::FocusOut)
-            Guarded([this] { EdtTranslationExit(); })();
+            RunGuarded([this] { EdtTranslationExit(); });
         else if (Event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(Event)->key();
-            Guarded([&] { taken = EdtTranslationKeyDown(key); })();
+            RunGuarded([&] { taken = EdtTranslationKeyDown(key); });
             return taken;
         }
-    } else if (Watched == ResList && Event->type() == QEvent::KeyPress) {
+    } else if (Watched == FUi->ResList && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
-        Guarded([&] { taken = ResListKeyDown(key); })();
+        RunGuarded([&] { taken = ResListKeyDown(key); });
         return taken;
-    } else if (Watched == ModuleList->viewport() && Event->type() == QEvent::MouseButtonPress) {
-        FModuleRowAtPress = ModuleList->currentRow();
+    } else if (Watched == FUi->ModuleList->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        FModuleRowAtPress = FUi->ModuleList->currentRow();
     }
     return QDialog::eventFilter(Watched, Event);
 }
@@ -636,20 +472,20 @@ void TResEditor::UpdateModuleList()
         const rtl::DWORD length = ::GetModuleFileNameA(module->ResInstance, name, sizeof name);
         auto* item = new QListWidgetItem(FText.Decode(std::string_view(name, length)));
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(module->ResInstance)));
-        ModuleList->addItem(item);
+        FUi->ModuleList->addItem(item);
     }
 }
 
 void TResEditor::ModuleListClick()
 {
     FModuleStrModel->Clear();
-    const QListWidgetItem* item = ModuleList->currentItem();
+    const QListWidgetItem* item = FUi->ModuleList->currentItem();
     if (item == nullptr) {
-        BtnInclude->setEnabled(false);
+        FUi->BtnInclude->setEnabled(false);
         return;
     }
     GetResStrings(reinterpret_cast<rtl::HINSTANCE>(item->data(Qt::UserRole).value<quintptr>()));
-    BtnInclude->setEnabled(FModuleStrModel->Count() > 0);
+    FUi->BtnInclude->setEnabled(FModuleStrModel->Count() > 0);
 }
 
 void TResEditor::GetResStrings(rtl::HINSTANCE Module)
@@ -671,40 +507,17 @@ void TResEditor::GetResStrings(rtl::HINSTANCE Module)
 void TResEditor::BtnIncludeClick()
 {
     const TBusyCursor busy;
-    const std::optional<std::string> current = CurrentOriginal();
-    std::vector<TSortedTextModel::TRow> added;
-    // Set on every path, also when nothing was added or the loop failed;
-    // rows added before a failure stay.
-    struct TFinish {
-        TResEditor& Editor;
-        std::vector<TSortedTextModel::TRow>& Added;
-        const std::optional<std::string>& Current;
-        ~TFinish()
-        {
-            Editor.FModified = true;
-            {
-                const TFlagScope moving(MovingRows);
-                Editor.FResListModel->AddRows(std::move(Added));
-            }
-            Editor.BringMemoInStep(Current);
-        }
-    } finish{*this, added, current};
-    std::unordered_set<QString> seen;
-    for (int row = 0; row < FModuleStrModel->Count(); ++row) {
-        const std::string& original = FModuleStrModel->Original(row);
-        if (FResListModel->IndexOf(original) >= 0)
-            continue;
-        if (!seen.insert(FModuleStrModel->Display(row).toCaseFolded()).second)
-            continue;
-        added.push_back({original, FWorkTranslations->Add("")});
-    }
+    ChangeRows([this] {
+        FWorkingCopy.Include(*FModuleStrModel);
+        return true;
+    });
 }
 
 // --- the Dictionary page ---
 
 bool TResEditor::RefuseWithoutOwner()
 {
-    if (FTranslator != nullptr && FTranslator->Owner() != nullptr)
+    if (FWorkingCopy.HasOwner())
         return false;
     // The properties file keys its lines by the owner's name.
     Questions().MessageDlg(QStringLiteral("This translator has no owner, so it has no lines in a properties file to "
@@ -713,64 +526,46 @@ bool TResEditor::RefuseWithoutOwner()
     return true;
 }
 
-void TResEditor::RunFileCommand(TFileCommand Command)
+void TResEditor::RunFileCommand(TWorkingCopy::TFileCommand Command)
 {
+    using TFileCommand = TWorkingCopy::TFileCommand;
     const bool opens = Command == TFileCommand::Translate || Command == TFileCommand::Load;
     TFileDialog& dialog = opens ? OpenDialog1 : SaveDialog1;
-    const QLabel* label = Command == TFileCommand::Translate ? LblTranslate
-                          : Command == TFileCommand::Export  ? LblExport
-                          : Command == TFileCommand::Load    ? LblLoad
-                                                             : LblSave;
+    const QLabel* label = Command == TFileCommand::Translate ? FUi->LblTranslate
+                          : Command == TFileCommand::Export  ? FUi->LblExport
+                          : Command == TFileCommand::Load    ? FUi->LblLoad
+                                                             : FUi->LblSave;
     dialog.Title = label->text();
-    rtl::TComponent* owner =
-        Command == TFileCommand::Translate || FTranslator == nullptr ? nullptr : FTranslator->Owner();
-    const auto temporary = std::make_unique<Pml::TPhrasemill>(owner);
-    HandOver(*temporary);
     if (!(opens ? Questions().ExecuteOpen(dialog) : Questions().ExecuteSave(dialog)))
         return;
     const QByteArray encoded = QFile::encodeName(dialog.FileName);
     const std::string fileName(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-    bool takeBack = false;
-    switch (Command) {
-    case TFileCommand::Translate:
-        takeBack = temporary->TranslateFrom(fileName);
-        break;
-    case TFileCommand::Export:
-        temporary->TranslateTo(fileName);
-        break;
-    case TFileCommand::Load:
-        takeBack = temporary->LoadFrom(fileName);
-        break;
-    case TFileCommand::Save:
-        temporary->SaveTo(fileName);
-        break;
-    }
-    if (takeBack) {
-        TakeBack(*temporary);
-        FModified = true;
-    }
+    if (opens)
+        ChangeRows([&] { return FWorkingCopy.Run(Command, fileName); });
+    else
+        FWorkingCopy.Run(Command, fileName);
 }
 
 void TResEditor::BtnTranslateClick()
 {
-    RunFileCommand(TFileCommand::Translate);
+    RunFileCommand(TWorkingCopy::TFileCommand::Translate);
 }
 
 void TResEditor::BtnExportClick()
 {
-    RunFileCommand(TFileCommand::Export);
+    RunFileCommand(TWorkingCopy::TFileCommand::Export);
 }
 
 void TResEditor::BtnLoadClick()
 {
     if (!RefuseWithoutOwner())
-        RunFileCommand(TFileCommand::Load);
+        RunFileCommand(TWorkingCopy::TFileCommand::Load);
 }
 
 void TResEditor::BtnSaveClick()
 {
     if (!RefuseWithoutOwner())
-        RunFileCommand(TFileCommand::Save);
+        RunFileCommand(TWorkingCopy::TFileCommand::Save);
 }
 
 // --- settings and text direction ---
@@ -779,52 +574,52 @@ void TResEditor::ApplySettings()
 {
     {
         const TEditorSettings settings;
-        CkxMove->setChecked(settings.ReadBool(TEditorSettings::MoveNextUntranslated, CkxMove->isChecked()));
-        QFont memoFont = EdtTranslation->font();
+        FUi->CkxMove->setChecked(settings.ReadBool(TEditorSettings::MoveNextUntranslated, FUi->CkxMove->isChecked()));
+        QFont memoFont = FUi->EdtTranslation->font();
         memoFont.setFamily(settings.ReadString(TEditorSettings::EditFontName, memoFont.family()));
-        EdtTranslation->setFont(memoFont);
-        QFont listFont = ResList->font();
+        FUi->EdtTranslation->setFont(memoFont);
+        QFont listFont = FUi->ResList->font();
         listFont.setFamily(settings.ReadString(TEditorSettings::DisplayFontName, listFont.family()));
-        ResList->setFont(listFont);
+        FUi->ResList->setFont(listFont);
         SetReadingOrderIndex(settings.ReadInteger(TEditorSettings::ReadingOrderIndex, FReadingOrderIndex));
     }
     GroupReadingOrderClick();
-    LblEditFont->setText(EdtTranslation->font().family());
-    LblDisplayFont->setText(ResList->font().family());
+    FUi->LblEditFont->setText(FUi->EdtTranslation->font().family());
+    FUi->LblDisplayFont->setText(FUi->ResList->font().family());
 }
 
 void TResEditor::CkxMoveClick()
 {
     TEditorSettings settings;
-    settings.WriteBool(TEditorSettings::MoveNextUntranslated, CkxMove->isChecked());
+    settings.WriteBool(TEditorSettings::MoveNextUntranslated, FUi->CkxMove->isChecked());
 }
 
 void TResEditor::BtnEditFontClick()
 {
-    FontDialog1.Font = EdtTranslation->font();
+    FontDialog1.Font = FUi->EdtTranslation->font();
     if (!Questions().ExecuteFont(FontDialog1))
         return;
-    EdtTranslation->setFont(FontDialog1.Font);
-    LblEditFont->setText(FontDialog1.Font.family());
+    FUi->EdtTranslation->setFont(FontDialog1.Font);
+    FUi->LblEditFont->setText(FontDialog1.Font.family());
     TEditorSettings settings;
-    settings.WriteString(TEditorSettings::EditFontName, EdtTranslation->font().family());
+    settings.WriteString(TEditorSettings::EditFontName, FUi->EdtTranslation->font().family());
 }
 
 void TResEditor::BtnDisplayFontClick()
 {
-    FontDialog1.Font = ResList->font();
+    FontDialog1.Font = FUi->ResList->font();
     if (!Questions().ExecuteFont(FontDialog1))
         return;
-    ResList->setFont(FontDialog1.Font);
-    LblDisplayFont->setText(FontDialog1.Font.family());
+    FUi->ResList->setFont(FontDialog1.Font);
+    FUi->LblDisplayFont->setText(FontDialog1.Font.family());
     TEditorSettings settings;
-    settings.WriteString(TEditorSettings::DisplayFontName, ResList->font().family());
+    settings.WriteString(TEditorSettings::DisplayFontName, FUi->ResList->font().family());
 }
 
 void TResEditor::GroupReadingOrderClick()
 {
-    SetMemoAlignment(EdtTranslation, FReadingOrderIndex == 0 ? (Qt::AlignRight | Qt::AlignAbsolute)
-                                                             : (Qt::AlignLeft | Qt::AlignAbsolute));
+    SetMemoAlignment(FUi->EdtTranslation, FReadingOrderIndex == 0 ? (Qt::AlignRight | Qt::AlignAbsolute)
+                                                                  : (Qt::AlignLeft | Qt::AlignAbsolute));
     TEditorSettings settings;
     settings.WriteInteger(TEditorSettings::ReadingOrderIndex, FReadingOrderIndex);
 }
@@ -836,9 +631,9 @@ void TResEditor::ApplyReadingOrderKeyRule()
     // typed characters go in front and the right-aligned text grows leftwards.
     if (FReadingOrderIndex != 0 || FText.CodePage() == 1255 || FText.CodePage() == 1256)
         return;
-    QTextCursor cursor = EdtTranslation->textCursor();
+    QTextCursor cursor = FUi->EdtTranslation->textCursor();
     cursor.movePosition(QTextCursor::Start);
-    EdtTranslation->setTextCursor(cursor);
+    FUi->EdtTranslation->setTextCursor(cursor);
 }
 
 } // namespace PmlEdit

@@ -1,9 +1,12 @@
 #include "FormView.h"
 
+#include "ComponentIcons.h"
 #include "ErrorReport.h"
 #include "Packages.h"
 
 #include <PmlDesign/DesignIntf.h>
+
+#include <PmlEdit/Guarded.h>
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -24,16 +27,11 @@ rtl::TComponent* ComponentOf(const QListWidgetItem* Item)
     return static_cast<rtl::TComponent*>(Item->data(ComponentRole).value<void*>());
 }
 
-// Runs Action and reports what it throws, so that a failing editor does not
-// take the host down through Qt's event loop.
-template <class TAction>
-void Guarded(TAction&& Action)
+// What a component's editor throws is reported, so that a failing editor
+// does not take the host down through Qt's event loop (Guarded).
+void ReportFailure(const std::exception& Error)
 {
-    try {
-        Action();
-    } catch (const std::exception& error) {
-        ReportError(QString::fromStdString(error.what()));
-    }
+    ReportError(QString::fromStdString(Error.what()));
 }
 
 } // namespace
@@ -45,11 +43,12 @@ TFormView::TFormView(TOpenForm& Form, const TPackages& Packages, QWidget* Parent
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
+    // One cell of the grid per component; the names never leave their cells.
+    const QSize cell(112, 60);
     setIconSize(QSize(24, 24));
-    setGridSize(QSize(112, 60));
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);
-    setSpacing(4);
+    setGridSize(cell);
+    setUniformItemSizes(true);
+    setItemDelegate(new TComponentIcons(cell, iconSize(), this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
@@ -126,7 +125,7 @@ QMenu* TFormView::CreateContextMenu()
         for (int index = 0; index < verbs; ++index) {
             QAction* action = menu->addAction(QString::fromStdString(editor->GetVerb(index)));
             connect(action, &QAction::triggered, this,
-                    [editor, index] { Guarded([&] { editor->ExecuteVerb(index); }); });
+                    [editor, index] { PmlEdit::Guarded([&] { editor->ExecuteVerb(index); }, ReportFailure); });
         }
         if (verbs > 0)
             menu->addSeparator();
@@ -141,7 +140,7 @@ void TFormView::EditComponent(rtl::TComponent* Component)
 {
     if (Component == nullptr)
         return;
-    Guarded([&] { PmlDesign::GetComponentEditor(Component, &FForm)->Edit(); });
+    PmlEdit::Guarded([&] { PmlDesign::GetComponentEditor(Component, &FForm)->Edit(); }, ReportFailure);
 }
 
 void TFormView::DeleteSelection()
@@ -149,7 +148,7 @@ void TFormView::DeleteSelection()
     const std::vector<rtl::TComponent*> selected = Selection();
     if (selected.empty())
         return;
-    Guarded([&] { FForm.DeleteComponents(selected); });
+    PmlEdit::Guarded([&] { FForm.DeleteComponents(selected); }, ReportFailure);
 }
 
 void TFormView::contextMenuEvent(QContextMenuEvent* Event)

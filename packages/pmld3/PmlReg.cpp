@@ -1,5 +1,7 @@
 #include "PmlReg.h"
 
+#include <PmlEdit/FileFilter.h>
+
 #include <Pml/Phrasemill.h>
 
 #include <rtl/StringList.h>
@@ -22,22 +24,6 @@ TPhrasemill* Translator(rtl::TComponent* Component)
     if (translator == nullptr)
         throw rtl::EConvertError("The component " + Component->Name() + " is no TPhrasemill");
     return translator;
-}
-
-// "Text (*.txt)|*.txt|All (*)|*" as Qt writes filters: the descriptions,
-// which name their patterns, one per line.
-QString QtFilter(const QString& Filter)
-{
-    const QStringList parts = Filter.split('|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
-        if (!description.contains('('))
-            description += " (" + patterns + ")";
-        filters << description;
-    }
-    return filters.join(";;");
 }
 
 } // namespace
@@ -89,7 +75,7 @@ void TResFileNameProperty::Edit()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QtFilter("Dictionary file (*.txt)|*.txt"));
+    dialog->setNameFilters(PmlEdit::QtNameFilters("Dictionary file (*.txt)|*.txt"));
     dialog->setWindowTitle("Select a dictionary file");
     dialog->setDefaultSuffix("txt");
     dialog->selectFile(QString::fromStdString(translator->FileName()));

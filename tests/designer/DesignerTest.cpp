@@ -1,6 +1,7 @@
 // The designer host with the Phrasemill package loaded, driven through its
 // real widgets on the offscreen platform: registration, palette, inspector,
 // verbs, the modal windows the editors open, Save and reopen.
+#include "ComponentIcons.h"
 #include "DesignerWindow.h"
 #include "ErrorReport.h"
 #include "FormView.h"
@@ -753,6 +754,45 @@ private slots:
         QVERIFY(saved.find("Buddy") == std::string::npos);
     }
 
+    void namesOfSeveralComponentsNeverOverlap()
+    {
+        // Long names beside short ones: each name stays inside its own cell,
+        // cut to fit, with the whole name in the tool tip.
+        Designer::TFormView* view = View("MainForm");
+        FWindow->SetCurrentForm(FormIndex("MainForm"));
+        const QStringList longNames{"GermanTranslationsOfTheMainMenu1", "GermanTranslationsOfTheMainMenu2",
+                                    "FrenchTranslationsOfTheToolbarAndTheStatusBar", "Es"};
+        for (qsizetype i = 0; i < longNames.size(); ++i) {
+            FWindow->PaletteButton("TPhrasemill")->click();
+            Component("MainForm", "Phrasemill1")->SetName(longNames[i].toStdString()); // the next is Phrasemill1 again
+        }
+        view->Rebuild();
+        QCOMPARE(view->count(), 7);
+
+        const auto* icons = dynamic_cast<const Designer::TComponentIcons*>(view->itemDelegate());
+        QVERIFY(icons != nullptr);
+        const QFontMetrics metrics(view->font());
+        std::vector<QRect> cells;
+        for (int i = 0; i < view->count(); ++i) {
+            const QListWidgetItem* item = view->item(i);
+            const QString name = item->text();
+            const QRect cell = view->visualItemRect(item);
+            const Designer::TComponentIcons::TLayout layout = icons->Layout(cell, metrics, name);
+            QVERIFY2(cell.contains(layout.Icon) && cell.contains(layout.Name), qPrintable(name));
+            QVERIFY2(!layout.Icon.intersects(layout.Name), qPrintable(name));
+            QVERIFY2(metrics.horizontalAdvance(layout.ShownName) <= layout.Name.width(), qPrintable(name));
+            if (metrics.horizontalAdvance(name) <= layout.Name.width())
+                QCOMPARE(layout.ShownName, name);
+            else
+                QVERIFY2(layout.ShownName.contains(QChar(0x2026)) && layout.ShownName != name, qPrintable(name));
+            QVERIFY2(item->toolTip().contains(name), qPrintable(item->toolTip()));
+            for (std::size_t other = 0; other < cells.size(); ++other)
+                QVERIFY2(!cells[other].intersects(cell),
+                         qPrintable(name + " runs into " + view->item(int(other))->text()));
+            cells.push_back(cell);
+        }
+    }
+
     void saveAndReopenWithAPropertiesFileIsStable()
     {
         const std::string form = FProjectDir->File("FileForm.txt");
@@ -852,11 +892,22 @@ private slots:
             target = QDir::currentPath();
         FWindow->resize(980, 460);
         FWindow->SetCurrentForm(FormIndex("MainForm"));
-        Select("MainForm", {"GermanMenu"});
+        // Several components, one with a name too long for its cell.
+        for (const char* name : {"SpanishMenu", "GermanTranslationsOfTheStatusBar"}) {
+            FWindow->PaletteButton("TPhrasemill")->click();
+            Component("MainForm", "Phrasemill1")->SetName(name);
+        }
+        QVERIFY(FWindow->SaveAll()); // the tab without its changed mark
         Designer::TFormView* view = View("MainForm");
+        view->Rebuild();
+        Select("MainForm", {"GermanMenu"});
         QMenu* menu = view->CreateContextMenu();
+        // The menu opens below the names, leaving them in sight.
+        int bottom = 0;
+        for (int i = 0; i < view->count(); ++i)
+            bottom = std::max(bottom, view->visualItemRect(view->item(i)).bottom());
         const QRect item = view->visualItemRect(view->ItemOf(Component("MainForm", "GermanMenu")));
-        menu->popup(view->viewport()->mapToGlobal(item.bottomRight() - QPoint(item.width() / 4, 8)));
+        menu->popup(view->viewport()->mapToGlobal(QPoint(item.center().x(), bottom + 4)));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QImage picture = FWindow->grab().toImage();
         QPainter painter(&picture);

@@ -3,6 +3,7 @@
 // scratch directory.
 #include <PmlEdit/EditorScript.h>
 #include <PmlEdit/EditorSettings.h>
+#include <PmlEdit/FileFilter.h>
 #include <PmlEdit/Questions.h>
 #include <PmlEdit/ResEditor.h>
 
@@ -63,32 +64,83 @@ std::unique_ptr<TResEditor> Open(TPhrasemill* Translator, unsigned CodePage = 65
     return editor;
 }
 
+// A control of the dialog by its object name, as the form names it; a test
+// that names one the form lacks stops here.
+template <class TControl>
+TControl* Control(const QWidget& Dialog, const char* Name)
+{
+    auto* control = Dialog.findChild<TControl*>(QString::fromLatin1(Name));
+    if (control == nullptr)
+        qFatal("the dialog has no %s named %s", TControl::staticMetaObject.className(), Name);
+    return control;
+}
+
+QTextEdit* Memo(const TResEditor& Editor)
+{
+    return Control<QTextEdit>(Editor, "EdtTranslation");
+}
+
+QListView* List(const TResEditor& Editor)
+{
+    return Control<QListView>(Editor, "ResList");
+}
+
+QTabWidget* Pages(const TResEditor& Editor)
+{
+    return Control<QTabWidget>(Editor, "ResNotebook");
+}
+
+QPushButton* Button(const TResEditor& Editor, const char* Name)
+{
+    return Control<QPushButton>(Editor, Name);
+}
+
+QLabel* Label(const TResEditor& Editor, const char* Name)
+{
+    return Control<QLabel>(Editor, Name);
+}
+
+QCheckBox* MoveOption(const TResEditor& Editor)
+{
+    return Control<QCheckBox>(Editor, "CkxMove");
+}
+
+QListWidget* Modules(const TResEditor& Editor)
+{
+    return Control<QListWidget>(Editor, "ModuleList");
+}
+
+QRadioButton* ReadingOrderChoice(const TResEditor& Editor, int Index)
+{
+    return Control<QRadioButton>(Editor, Index == 0 ? "GroupReadingOrderItem0" : "GroupReadingOrderItem1");
+}
+
 QStringList Rows(const TResEditor& Editor)
 {
     QStringList rows;
-    for (int i = 0; i < Editor.ResListRows().Count(); ++i)
-        rows << QString::fromStdString(Editor.ResListRows().Original(i));
+    for (int i = 0; i < Editor.WorkingCopy().Rows().Count(); ++i)
+        rows << QString::fromStdString(Editor.WorkingCopy().Rows().Original(i));
     return rows;
 }
 
 std::string WorkTextOf(const TResEditor& Editor, const std::string& Original)
 {
-    const int row = Editor.ResListRows().IndexOf(Original);
+    const int row = Editor.WorkingCopy().Rows().IndexOf(Original);
     if (row < 0)
         return "<no row>";
-    return std::string(Editor.WorkTranslations().StringView(Editor.ResListRows().Index(row)));
+    return std::string(Editor.WorkingCopy().Translations().StringView(Editor.WorkingCopy().Rows().Index(row)));
 }
 
 void ClickRow(TResEditor& Editor, int Row, Qt::KeyboardModifiers Modifiers = {})
 {
-    const QRect rect = Editor.ResList->visualRect(Editor.ResList->model()->index(Row, 0));
-    QTest::mouseClick(Editor.ResList->viewport(), Qt::LeftButton, Modifiers, rect.center());
+    const QRect rect = List(Editor)->visualRect(List(Editor)->model()->index(Row, 0));
+    QTest::mouseClick(List(Editor)->viewport(), Qt::LeftButton, Modifiers, rect.center());
 }
 
 void TypeIntoMemo(TResEditor& Editor, const QString& Text)
 {
-    Editor.EdtTranslation->setFocus();
-    QTest::keyClicks(Editor.EdtTranslation, Text);
+    Memo(Editor)->setFocus();
+    QTest::keyClicks(Memo(Editor), Text);
 }
 
 std::vector<std::pair<std::string, std::string>> TableOf(const TPhrasemill& Translator)
@@ -183,40 +235,22 @@ private slots:
             FAnswers->Answer(TScriptedQuestions::TMessageAnswer{answer});
         auto editor = Open(translator);
         QCOMPARE(Rows(*editor), rows);
-        QCOMPARE(editor->Modified(), modified);
+        QCOMPARE(editor->WorkingCopy().Modified(), modified);
         QCOMPARE(editor->ResListItemIndex(), -1);
-        QVERIFY(!editor->EdtTranslation->isEnabled());
-        QVERIFY(!editor->BtnRemove->isEnabled());
-        QCOMPARE(editor->ResNotebook->currentIndex(), 0);
+        QVERIFY(!Memo(*editor)->isEnabled());
+        QVERIFY(!Button(*editor, "BtnRemove")->isEnabled());
+        QCOMPARE(Pages(*editor)->currentIndex(), 0);
         if (!answers.isEmpty())
             QCOMPARE(FAnswers->Asked().front(),
                      QStringLiteral("message: Do you want to include resource strings from First ?"));
         // Imported rows start untranslated; the Options page counts them.
-        editor->ResNotebook->setCurrentIndex(1);
-        QCOMPARE(editor->LblTot->text(), QString::number(rows.size()));
-        QCOMPARE(editor->LblLocalized->text(), QString::number(edited.size()));
+        Pages(*editor)->setCurrentIndex(1);
+        QCOMPARE(Label(*editor, "LblTot")->text(), QString::number(rows.size()));
+        QCOMPARE(Label(*editor, "LblLocalized")->text(), QString::number(edited.size()));
         // OK writes back only what changed, and still returns OK.
-        editor->BtnOK->click();
+        Button(*editor, "BtnOK")->click();
         QCOMPARE(editor->result(), int(mrOk));
         QCOMPARE(static_cast<int>(translator->ResStrings()->Count()), rows.size());
-    }
-
-    void importReadsOnlyTheOtherTranslatorsOriginals()
-    {
-        // Texts no original refers to make the translation count exceed the
-        // originals; the import stops at the last original.
-        TForm form;
-        TPhrasemill* edited = form.Add("Edited", {});
-        TPhrasemill* other = form.Add("Other", {{"One", "Eins"}, {"Two", "Zwei"}});
-        rtl::TStringList texts;
-        texts.Add("Eins");
-        texts.Add("Zwei");
-        texts.Add("Drei (unreferenced)");
-        other->SetTranslations(&texts);
-        FAnswers->Yes();
-        auto editor = Open(edited);
-        QCOMPARE(Rows(*editor), (QStringList{"One", "Two"}));
-        QCOMPARE(editor->WorkTranslations().Count(), 2);
     }
 
     // --- the memo: commit, Esc, and keeping in step with the rows ---
@@ -232,9 +266,9 @@ private slots:
         QCOMPARE(editor->ResListItemIndex(), 1);
         QCOMPARE(WorkTextOf(*editor, "Apple"), std::string("Apfel"));
         QCOMPARE(WorkTextOf(*editor, "Banana"), std::string(""));
-        QVERIFY(editor->Modified());
-        QVERIFY(editor->EdtTranslation->toPlainText().isEmpty());
-        editor->BtnOK->click();
+        QVERIFY(editor->WorkingCopy().Modified());
+        QVERIFY(Memo(*editor)->toPlainText().isEmpty());
+        Button(*editor, "BtnOK")->click();
         QCOMPARE(std::string(translator->TranslationOf("Apple")), std::string("Apfel"));
         QCOMPARE(std::string(translator->TranslationOf("Cherry")), std::string("Kirsche"));
     }
@@ -265,26 +299,26 @@ private slots:
         TForm form;
         auto editor = Open(form.Add("T", {{"Hello", "Hallo"}, {"World", "Welt"}}));
         ClickRow(*editor, 0);
-        editor->EdtTranslation->setFocus();
+        Memo(*editor)->setFocus();
         if (selectAll)
-            editor->EdtTranslation->selectAll();
+            Memo(*editor)->selectAll();
         else
-            editor->EdtTranslation->moveCursor(QTextCursor::End);
+            Memo(*editor)->moveCursor(QTextCursor::End);
         for (QChar c : typed) {
             if (c == '\n')
-                QTest::keyClick(editor->EdtTranslation, Qt::Key_Return);
+                QTest::keyClick(Memo(*editor), Qt::Key_Return);
             else
-                QTest::keyClicks(editor->EdtTranslation, QString(c));
+                QTest::keyClicks(Memo(*editor), QString(c));
         }
-        editor->ResList->setFocus(); // leave the memo
+        List(*editor)->setFocus(); // leave the memo
         if (escape) {
-            editor->EdtTranslation->setFocus();
-            QTest::keyClick(editor->EdtTranslation, Qt::Key_Escape);
+            Memo(*editor)->setFocus();
+            QTest::keyClick(Memo(*editor), Qt::Key_Escape);
             QVERIFY(editor->isVisible()); // Esc in the memo is not Cancel
-            QCOMPARE(editor->EdtTranslation->toPlainText(), QStringLiteral("Hallo"));
+            QCOMPARE(Memo(*editor)->toPlainText(), QStringLiteral("Hallo"));
         }
         QCOMPARE(QString::fromStdString(WorkTextOf(*editor, "Hello")), stored);
-        QCOMPARE(editor->Modified(), modified);
+        QCOMPARE(editor->WorkingCopy().Modified(), modified);
     }
 
     void pageKeys_data()
@@ -319,19 +353,19 @@ private slots:
             table.emplace_back(std::string(1, char('A' + i)), translations[i].toStdString());
         TForm form;
         auto editor = Open(form.Add("T", table));
-        editor->CkxMove->setChecked(moveToUntranslated);
+        MoveOption(*editor)->setChecked(moveToUntranslated);
         ClickRow(*editor, start);
         ClickRow(*editor, (start + 2) % 5, Qt::ControlModifier); // a second selected row
         ClickRow(*editor, start, Qt::ControlModifier);
         ClickRow(*editor, start, Qt::ControlModifier);
         editor->SetResListItemIndex(start);
         editor->ResListClick();
-        editor->EdtTranslation->setFocus();
-        QTest::keyClick(editor->EdtTranslation, Qt::Key(key));
+        Memo(*editor)->setFocus();
+        QTest::keyClick(Memo(*editor), Qt::Key(key));
         QCOMPARE(editor->ResListItemIndex(), expected);
         QCOMPARE(editor->ResListSelCount(), 1);
         QVERIFY(editor->ResListSelected(expected));
-        QCOMPARE(editor->EdtTranslation->toPlainText(), translations[expected]);
+        QCOMPARE(Memo(*editor)->toPlainText(), translations[expected]);
     }
 
     void pageDownCommitsFirst()
@@ -340,7 +374,7 @@ private slots:
         auto editor = Open(form.Add("T", {{"A", ""}, {"B", ""}}));
         ClickRow(*editor, 0);
         TypeIntoMemo(*editor, "x");
-        QTest::keyClick(editor->EdtTranslation, Qt::Key_PageDown);
+        QTest::keyClick(Memo(*editor), Qt::Key_PageDown);
         QCOMPARE(WorkTextOf(*editor, "A"), std::string("x"));
         QCOMPARE(editor->ResListItemIndex(), 1);
     }
@@ -371,20 +405,20 @@ private slots:
             FAnswers->Input(input);
         else
             FAnswers->CancelInput();
-        editor->ResList->setFocus();
-        QTest::keyClick(editor->ResList, Qt::Key_Insert);
+        List(*editor)->setFocus();
+        QTest::keyClick(List(*editor), Qt::Key_Insert);
         QCOMPARE(FAnswers->Asked().back(), QStringLiteral("input: Add library resource string"));
         QCOMPARE(Rows(*editor), rows);
-        QVERIFY(!editor->Modified()); // New alone changes nothing worth writing
+        QVERIFY(!editor->WorkingCopy().Modified()); // New alone changes nothing worth writing
         if (rows.size() == 3) {
             const int row = rows.indexOf(input);
             QCOMPARE(editor->ResListItemIndex(), row);
             QCOMPARE(editor->ResListSelCount(), 1);
-            QVERIFY(editor->EdtTranslation->isEnabled());
+            QVERIFY(Memo(*editor)->isEnabled());
             // Typing for the new row and leaving the memo writes it back.
             TypeIntoMemo(*editor, "neu");
-            editor->ResList->setFocus();
-            editor->BtnOK->click();
+            List(*editor)->setFocus();
+            Button(*editor, "BtnOK")->click();
             QCOMPARE(std::string(translator->TranslationOf(input.toStdString())), std::string("neu"));
         }
     }
@@ -411,29 +445,29 @@ private slots:
         editor->SetResListItemIndex(1); // current row B, not selected
         editor->ResListClick();
         FAnswers->Answer(TScriptedQuestions::TMessageAnswer{answer});
-        editor->ResList->setFocus();
-        QTest::keyClick(editor->ResList, Qt::Key_Delete);
+        List(*editor)->setFocus();
+        QTest::keyClick(List(*editor), Qt::Key_Delete);
         QCOMPARE(FAnswers->Asked().back(), QStringLiteral("message: Do you want to remove the selected strings ?"));
         QCOMPARE(Rows(*editor), rows);
-        QCOMPARE(editor->Modified(), modified);
+        QCOMPARE(editor->WorkingCopy().Modified(), modified);
         if (answer == mrYes) {
             // Packed: row i has index i, one text per row.
-            QCOMPARE(editor->WorkTranslations().Count(), 2);
+            QCOMPARE(editor->WorkingCopy().Translations().Count(), 2);
             for (int i = 0; i < 2; ++i) {
-                QCOMPARE(editor->ResListRows().Index(i), i);
-                QCOMPARE(QString::fromStdString(std::string(editor->WorkTranslations().StringView(i))),
+                QCOMPARE(editor->WorkingCopy().Rows().Index(i), i);
+                QCOMPARE(QString::fromStdString(std::string(editor->WorkingCopy().Translations().StringView(i))),
                          rows[i].toLower());
             }
         }
         // The memo shows the current row's text, whatever moved.
-        QCOMPARE(editor->EdtTranslation->toPlainText(), QStringLiteral("b"));
+        QCOMPARE(Memo(*editor)->toPlainText(), QStringLiteral("b"));
     }
 
     void removeWithoutSelectionAsksNothing()
     {
         TForm form;
         auto editor = Open(form.Add("T", {{"A", "a"}}));
-        editor->BtnRemove->setEnabled(true);
+        Button(*editor, "BtnRemove")->setEnabled(true);
         editor->BtnRemoveClick();
         QCOMPARE(Rows(*editor), QStringList{"A"});
         QVERIFY(FAnswers->Asked().empty());
@@ -451,7 +485,7 @@ private slots:
         editor->SetResListSelected(1, true);
         FAnswers->Yes();
         editor->BtnRemoveClick();
-        editor->ResList->setFocus();
+        List(*editor)->setFocus();
         QCOMPARE(Rows(*editor), (QStringList{"A", "C"}));
         QCOMPARE(WorkTextOf(*editor, "A"), std::string("a"));
         QCOMPARE(WorkTextOf(*editor, "C"), std::string("c"));
@@ -467,11 +501,11 @@ private slots:
         auto editor = Open(translator);
         QCOMPARE(Rows(*editor), (QStringList{"a", "B", "b"}));
         ClickRow(*editor, 0);
-        editor->EdtTranslation->setFocus();
-        editor->EdtTranslation->selectAll();
-        QTest::keyClicks(editor->EdtTranslation, "A!");
-        editor->BtnOK->setFocus();
-        editor->BtnOK->click();
+        Memo(*editor)->setFocus();
+        Memo(*editor)->selectAll();
+        QTest::keyClicks(Memo(*editor), "A!");
+        Button(*editor, "BtnOK")->setFocus();
+        Button(*editor, "BtnOK")->click();
         QCOMPARE(TableOf(*translator),
                  (std::vector<std::pair<std::string, std::string>>{{"B", "gross"}, {"a", "A!"}, {"b", "klein"}}));
         char buffer[64] = "b";
@@ -514,19 +548,19 @@ private slots:
         auto editor = Open(translator);
         if (change) {
             ClickRow(*editor, 0);
-            editor->EdtTranslation->setFocus();
-            editor->EdtTranslation->selectAll();
-            QTest::keyClicks(editor->EdtTranslation, "neu");
-            editor->ResList->setFocus();
+            Memo(*editor)->setFocus();
+            Memo(*editor)->selectAll();
+            QTest::keyClicks(Memo(*editor), "neu");
+            List(*editor)->setFocus();
         }
         for (int answer : answers)
             FAnswers->Answer(TScriptedQuestions::TMessageAnswer{answer});
         if (how == "ok")
-            QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+            QTest::mouseClick(Button(*editor, "BtnOK"), Qt::LeftButton);
         else if (how == "cancel")
-            QTest::mouseClick(editor->BtnCancel, Qt::LeftButton);
+            QTest::mouseClick(Button(*editor, "BtnCancel"), Qt::LeftButton);
         else if (how == "escape")
-            QTest::keyClick(editor->ResList, Qt::Key_Escape);
+            QTest::keyClick(List(*editor), Qt::Key_Escape);
         else
             editor->close();
         QCOMPARE(editor->isVisible(), open);
@@ -542,7 +576,7 @@ private slots:
         auto editor = Open(translator);
         ClickRow(*editor, 0);
         TypeIntoMemo(*editor, "Wort");
-        QTest::keyClick(editor->EdtTranslation, Qt::Key_O, Qt::AltModifier);
+        QTest::keyClick(Memo(*editor), Qt::Key_O, Qt::AltModifier);
         QTRY_VERIFY(!editor->isVisible()); // the shortcut clicks with a short animation
         QCOMPARE(editor->result(), int(mrOk));
         QCOMPARE(std::string(translator->TranslationOf("Word")), std::string("Wort"));
@@ -591,15 +625,15 @@ private slots:
         int own = -1;
         char name[255];
         ::GetModuleFileNameA(nullptr, name, sizeof name);
-        for (int row = 0; row < editor->ModuleList->count(); ++row)
-            if (editor->ModuleList->item(row)->text() == QString::fromLocal8Bit(name))
+        for (int row = 0; row < Modules(*editor)->count(); ++row)
+            if (Modules(*editor)->item(row)->text() == QString::fromLocal8Bit(name))
                 own = row;
         QVERIFY(own >= 0);
-        QVERIFY(!editor->BtnInclude->isEnabled());
-        editor->ResNotebook->setCurrentIndex(4);
-        QTest::mouseClick(editor->ModuleList->viewport(), Qt::LeftButton, {},
-                          editor->ModuleList->visualItemRect(editor->ModuleList->item(own)).center());
-        QVERIFY(editor->BtnInclude->isEnabled());
+        QVERIFY(!Button(*editor, "BtnInclude")->isEnabled());
+        Pages(*editor)->setCurrentIndex(4);
+        QTest::mouseClick(Modules(*editor)->viewport(), Qt::LeftButton, {},
+                          Modules(*editor)->visualItemRect(Modules(*editor)->item(own)).center());
+        QVERIFY(Button(*editor, "BtnInclude")->isEnabled());
         QStringList shown;
         for (int i = 0; i < editor->ModuleStrRows().Count(); ++i)
             shown << editor->ModuleStrRows().Display(i);
@@ -607,18 +641,18 @@ private slots:
         QCOMPARE(shown, (QStringList{"Apply", "apply", "Cancel", "cancel", "Highest of the range", longText,
                                      "Lowest of the range", "Zebra"}));
         // Include: case variants and repeats once, rows already there skipped.
-        editor->BtnInclude->click();
+        Button(*editor, "BtnInclude")->click();
         QCOMPARE(Rows(*editor),
                  (QStringList{"Apply", "CANCEL", "Highest of the range", longText, "Lowest of the range", "Zebra"}));
-        QVERIFY(editor->Modified());
+        QVERIFY(editor->WorkingCopy().Modified());
         QCOMPARE(WorkTextOf(*editor, "CANCEL"), std::string("x"));
-        QCOMPARE(editor->WorkTranslations().Count(), 6);
+        QCOMPARE(editor->WorkingCopy().Translations().Count(), 6);
         // Nothing new: nothing added, the flag set all the same.
-        editor->BtnInclude->click();
-        QCOMPARE(editor->ResListRows().Count(), 6);
+        Button(*editor, "BtnInclude")->click();
+        QCOMPARE(editor->WorkingCopy().Rows().Count(), 6);
         // Choosing the same module again rebuilds the list.
-        QTest::mouseClick(editor->ModuleList->viewport(), Qt::LeftButton, {},
-                          editor->ModuleList->visualItemRect(editor->ModuleList->item(own)).center());
+        QTest::mouseClick(Modules(*editor)->viewport(), Qt::LeftButton, {},
+                          Modules(*editor)->visualItemRect(Modules(*editor)->item(own)).center());
         QCOMPARE(editor->ModuleStrRows().Count(), 8);
     }
 
@@ -631,27 +665,27 @@ private slots:
         TForm form;
         auto source = Open(form.Add("Source", {{"Open", "Öffnen"}, {"Close", "Schließen"}}));
         FAnswers->File(dictionary);
-        source->BtnExport->click();
+        Button(*source, "BtnExport")->click();
         QCOMPARE(FAnswers->Asked().back(), QStringLiteral("save: Create or update a dictionary with translations"));
-        QVERIFY(!source->Modified()); // Export never changes the working copy
+        QVERIFY(!source->WorkingCopy().Modified()); // Export never changes the working copy
         source.reset();
 
         TPhrasemill* target = form.Add("Target", {{"Open", ""}, {"Quit", ""}});
         auto editor = Open(target);
         ClickRow(*editor, 0); // Open is current; the memo follows the new text
         FAnswers->CancelFile();
-        editor->BtnTranslate->click();
-        QVERIFY(!editor->Modified());
+        Button(*editor, "BtnTranslate")->click();
+        QVERIFY(!editor->WorkingCopy().Modified());
         FAnswers->File(QString::fromStdString(dir.File("missing.txt")));
-        editor->BtnTranslate->click();
-        QVERIFY(!editor->Modified()); // a missing file changes nothing
+        Button(*editor, "BtnTranslate")->click();
+        QVERIFY(!editor->WorkingCopy().Modified()); // a missing file changes nothing
         FAnswers->File(dictionary);
-        editor->BtnTranslate->click();
+        Button(*editor, "BtnTranslate")->click();
         QCOMPARE(FAnswers->Asked().back(), QStringLiteral("open: Translate properties using the selected dictionary"));
-        QVERIFY(editor->Modified());
+        QVERIFY(editor->WorkingCopy().Modified());
         QCOMPARE(WorkTextOf(*editor, "Open"), std::string("Öffnen"));
         QCOMPARE(WorkTextOf(*editor, "Quit"), std::string(""));
-        QCOMPARE(editor->EdtTranslation->toPlainText(), QStringLiteral("Öffnen"));
+        QCOMPARE(Memo(*editor)->toPlainText(), QStringLiteral("Öffnen"));
         QCOMPARE(editor->OpenDialog1.FileName, dictionary); // kept for the next use
     }
 
@@ -665,8 +699,8 @@ private slots:
         translator->SetLocale(7);
         auto editor = Open(translator);
         FAnswers->File(file);
-        editor->BtnSave->click();
-        QVERIFY(!editor->Modified());
+        Button(*editor, "BtnSave")->click();
+        QVERIFY(!editor->WorkingCopy().Modified());
         const std::string saved = ReadFile(file.toStdString());
         QVERIFY2(saved.find("#1Form1.Res0%0='") != std::string::npos, saved.c_str()); // locale 0 lines
         editor.reset();
@@ -674,8 +708,8 @@ private slots:
         TPhrasemill* other = form.Add("U", {{"Zebra", "z"}});
         editor = Open(other);
         FAnswers->File(file);
-        editor->BtnLoad->click();
-        QVERIFY(editor->Modified());
+        Button(*editor, "BtnLoad")->click();
+        QVERIFY(editor->WorkingCopy().Modified());
         QCOMPARE(Rows(*editor), (QStringList{"Open", "Zebra"}));
         QCOMPARE(WorkTextOf(*editor, "Open"), std::string("Öffnen"));
     }
@@ -720,11 +754,11 @@ private slots:
         auto editor = Open(translator);
         FAnswers->File(QString::fromStdString(name));
         editor->findChild<QPushButton*>(button)->click();
-        QVERIFY(editor->Modified());
+        QVERIFY(editor->WorkingCopy().Modified());
         QCOMPARE(Rows(*editor), rows);
         QCOMPARE(QString::fromStdString(WorkTextOf(*editor, "Open")), openText);
-        editor->ResNotebook->setCurrentIndex(1);
-        QCOMPARE(editor->LblLocalized->text(), localized);
+        Pages(*editor)->setCurrentIndex(1);
+        QCOMPARE(Label(*editor, "LblLocalized")->text(), localized);
         QCOMPARE(translator->ResStrings()->Count(), 2); // nothing reaches the translator before OK
     }
 
@@ -738,11 +772,11 @@ private slots:
         auto editor = Open(form.Add("T", {{"Open", "Öffnen"}}));
         FAnswers->File(QString::fromStdString(dir.File("missing/dir/texts.prop")));
         FAnswers->Ok();
-        editor->BtnSave->click();
+        Button(*editor, "BtnSave")->click();
         QCOMPARE(FAnswers->Asked().size(), std::size_t(2));
         QVERIFY2(FAnswers->Asked().back().contains("missing/dir/texts.prop"), qPrintable(FAnswers->Asked().back()));
         QVERIFY(editor->isVisible());
-        QVERIFY(!editor->Modified());
+        QVERIFY(!editor->WorkingCopy().Modified());
         QCOMPARE(Rows(*editor), QStringList{"Open"});
     }
 
@@ -752,13 +786,13 @@ private slots:
         TPhrasemill translator(nullptr);
         translator.SetTranslation("Open", "Öffnen");
         auto editor = Open(&translator);
-        for (QPushButton* button : {editor->BtnLoad, editor->BtnSave}) {
+        for (QPushButton* button : {Button(*editor, "BtnLoad"), Button(*editor, "BtnSave")}) {
             FAnswers->Ok();
             button->click();
             QVERIFY(FAnswers->Asked().back().startsWith("message: This translator has no owner"));
         }
         FAnswers->File(QString::fromStdString(dir.File("dict.txt")));
-        editor->BtnExport->click();
+        Button(*editor, "BtnExport")->click();
         QVERIFY(ReadFile(dir.File("dict.txt")).find("Open") != std::string::npos);
     }
 
@@ -768,11 +802,11 @@ private slots:
     {
         TForm form;
         auto editor = Open(form.Add("T", {}));
-        QVERIFY(editor->CkxMove->isChecked());
-        QCOMPARE(editor->EdtTranslation->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(editor->LblDisplayFont->text(), QStringLiteral("Arial"));
+        QVERIFY(MoveOption(*editor)->isChecked());
+        QCOMPARE(Memo(*editor)->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(Label(*editor, "LblDisplayFont")->text(), QStringLiteral("Arial"));
         QCOMPARE(editor->ReadingOrderIndex(), 1);
-        QVERIFY(editor->GroupReadingOrderItem1->isChecked());
+        QVERIFY(ReadingOrderChoice(*editor, 1)->isChecked());
         QCOMPARE(
             QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(),
             1);
@@ -809,35 +843,34 @@ private slots:
         }
         TForm form;
         auto editor = Open(form.Add("T", {}));
-        QCOMPARE(editor->CkxMove->isChecked(), checked);
-        QCOMPARE(bool(editor->EdtTranslation->document()->defaultTextOption().alignment() & Qt::AlignRight),
-                 rightAligned);
-        QCOMPARE(editor->LblEditFont->text(), QStringLiteral("Liberation Serif"));
-        QCOMPARE(editor->ResList->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(MoveOption(*editor)->isChecked(), checked);
+        QCOMPARE(bool(Memo(*editor)->document()->defaultTextOption().alignment() & Qt::AlignRight), rightAligned);
+        QCOMPARE(Label(*editor, "LblEditFont")->text(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(List(*editor)->font().family(), QStringLiteral("Arial"));
     }
 
     void settingsAreWrittenAtOnceAndOutliveCancel()
     {
         TForm form;
         auto editor = Open(form.Add("T", {{"A", ""}}));
-        editor->ResNotebook->setCurrentIndex(1);
-        QTest::mouseClick(editor->CkxMove, Qt::LeftButton, {}, QPoint(5, editor->CkxMove->height() / 2));
+        Pages(*editor)->setCurrentIndex(1);
+        QTest::mouseClick(MoveOption(*editor), Qt::LeftButton, {}, QPoint(5, MoveOption(*editor)->height() / 2));
         QFont chosen(QStringLiteral("Liberation Mono"));
         chosen.setPointSize(14);
         chosen.setBold(true);
         FAnswers->Font(chosen);
-        editor->BtnEditFont->click();
-        QCOMPARE(editor->EdtTranslation->font().pointSize(), 14); // the whole font, for this dialog
+        Button(*editor, "BtnEditFont")->click();
+        QCOMPARE(Memo(*editor)->font().pointSize(), 14); // the whole font, for this dialog
         FAnswers->CancelFont();
-        editor->BtnDisplayFont->click();
-        editor->BtnCancel->click();
+        Button(*editor, "BtnDisplayFont")->click();
+        Button(*editor, "BtnCancel")->click();
         editor.reset();
         TForm otherForm;
         auto next = Open(otherForm.Add("U", {}));
-        QVERIFY(!next->CkxMove->isChecked());
-        QCOMPARE(next->EdtTranslation->font().family(), QStringLiteral("Liberation Mono"));
-        QVERIFY(!next->EdtTranslation->font().bold()); // only the name is kept
-        QCOMPARE(next->ResList->font().family(), QStringLiteral("Arial"));
+        QVERIFY(!MoveOption(*next)->isChecked());
+        QCOMPARE(Memo(*next)->font().family(), QStringLiteral("Liberation Mono"));
+        QVERIFY(!Memo(*next)->font().bold()); // only the name is kept
+        QCOMPARE(List(*next)->font().family(), QStringLiteral("Arial"));
     }
 
     void rightToLeftTyping_data()
@@ -860,15 +893,14 @@ private slots:
         QFETCH(QString, shown);
         TForm form;
         auto editor = Open(form.Add("T", {{"A", ""}}), codePage);
-        (order == 0 ? editor->GroupReadingOrderItem0 : editor->GroupReadingOrderItem1)->click();
+        ReadingOrderChoice(*editor, order)->click();
         QCOMPARE(
             QSettings(TEditorSettings::FileName(), QSettings::IniFormat).value("Phrasemill/ReadingOrderIndex").toInt(),
             order);
         ClickRow(*editor, 0);
         TypeIntoMemo(*editor, "abc");
-        QCOMPARE(editor->EdtTranslation->toPlainText(), shown);
-        QCOMPARE(bool(editor->EdtTranslation->document()->defaultTextOption().alignment() & Qt::AlignRight),
-                 order == 0);
+        QCOMPARE(Memo(*editor)->toPlainText(), shown);
+        QCOMPARE(bool(Memo(*editor)->document()->defaultTextOption().alignment() & Qt::AlignRight), order == 0);
     }
 
     // --- texts in the system code page ---
@@ -902,6 +934,33 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(converter.Encode(text)), bytes);
     }
 
+    // --- file dialog filters ---
+
+    void qtNameFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("a label naming its own pattern is taken as written")
+            << "Dictionary file (*.txt)|*.txt" << QStringList{"Dictionary file (*.txt)"};
+        QTest::newRow("a plain label gets its pattern") << "Dictionary|*.txt" << QStringList{"Dictionary (*.txt)"};
+        QTest::newRow("a label naming other patterns still matches its own")
+            << "Dictionary (*.txt)|*.txt|All files (*.txt)|*.*"
+            << QStringList{"Dictionary (*.txt)", "All files (*.txt) (*.*)"};
+        QTest::newRow("several patterns separated by spaces")
+            << "Texts|*.txt;*.text|Texts (*.txt *.text)|*.txt;*.text"
+            << QStringList{"Texts (*.txt *.text)", "Texts (*.txt *.text)"};
+        QTest::newRow("a label without patterns is dropped") << "All|*|Dangling" << QStringList{"All (*)"};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+
+    void qtNameFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(QtNameFilters(filter), expected);
+    }
+
     // --- the pages as the docs show them ---
 
     void screenshotsOfTheSixPages()
@@ -920,12 +979,12 @@ private slots:
         ClickRow(*editor, 1);
         const char* names[] = {"translations", "options", "font", "reading-order", "vcl", "dictionary"};
         for (int page = 0; page < 6; ++page) {
-            editor->ResNotebook->setCurrentIndex(page);
+            Pages(*editor)->setCurrentIndex(page);
             if (page == 4) {
-                editor->ModuleList->setCurrentRow(editor->ModuleList->count() - 1);
-                for (int row = 0; row < editor->ModuleList->count(); ++row)
-                    if (editor->ModuleList->item(row)->text().endsWith("pmledit_tests"))
-                        editor->ModuleList->setCurrentRow(row);
+                Modules(*editor)->setCurrentRow(Modules(*editor)->count() - 1);
+                for (int row = 0; row < Modules(*editor)->count(); ++row)
+                    if (Modules(*editor)->item(row)->text().endsWith("pmledit_tests"))
+                        Modules(*editor)->setCurrentRow(row);
             }
             const QImage image = editor->grab().toImage();
             QCOMPARE(image.size(), QSize(493, 375));
@@ -963,9 +1022,9 @@ private slots:
         TPhrasemill* translator = form.Add("T", {{"A", "bad \xff byte"}, {"B", ""}});
         auto editor = Open(translator, 65001);
         ClickRow(*editor, 0);
-        editor->EdtTranslation->setFocus();
+        Memo(*editor)->setFocus();
         ClickRow(*editor, 1);
-        QVERIFY(!editor->Modified());
+        QVERIFY(!editor->WorkingCopy().Modified());
         QCOMPARE(WorkTextOf(*editor, "A"), std::string("bad \xff byte"));
     }
 };

@@ -1,4 +1,5 @@
-// Finding and writing a module's import slots (ELF GOT entries).
+// Finding and writing a module's import slots (ELF GOT entries; ElfModule.h
+// reads the module, ImportSlotsElf.cpp finds and writes the slots).
 //
 // A module calls a function of a shared library through a slot of its own
 // global offset table: a JUMP_SLOT relocation behind the PLT stub, a

@@ -1,25 +1,25 @@
 // TResEditor: the modal dialog in which a developer edits the translation
-// table of one translator. It never edits the translator directly: when shown
-// it copies the table into a working copy (the rows of ResList, each with the
-// index of its text in FWorkTranslations), every command acts on that copy,
-// and OK writes it back only when something changed.
+// table of one translator. It is the view over a TWorkingCopy
+// (WorkingCopy.h): when shown it copies the translator's table into it,
+// every command acts on that copy, and OK writes it back only when something
+// changed.
 //
 // While the dialog exists GlobalTranslation is off, so strings loaded
 // meanwhile (the module strings of the VCL page) come back untranslated.
 //
 // The layout comes from ResEditor.ui; the controls keep the names of the
-// form as member names and as Qt object names. Every question to the user
-// goes through PmlEdit::Questions() (Questions.h).
+// form as Qt object names, by which tests and scripts find them. Every
+// question to the user goes through PmlEdit::Questions() (Questions.h).
 #pragma once
 
 #include <PmlEdit/CodePageText.h>
 #include <PmlEdit/Questions.h>
 #include <PmlEdit/SortedTextModel.h>
+#include <PmlEdit/WorkingCopy.h>
 
 #include <Pml/Phrasemill.h>
 #include <Pml/Visibility.h>
 
-#include <rtl/StringList.h>
 #include <rtl/Types.h>
 
 #include <QDialog>
@@ -29,17 +29,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QListView;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTextEdit;
 
 namespace Ui {
 class TResEditor;
@@ -60,57 +49,14 @@ public:
     void SetTranslator(Pml::TPhrasemill* Translator) { FTranslator = Translator; }
     Pml::TPhrasemill* Translator() const { return FTranslator; }
 
-    // --- the form's controls, in the form's order ---
-    QPushButton* BtnOK;
-    QPushButton* BtnCancel;
-    QTabWidget* ResNotebook;
-    QFrame* Bevel1;
-    QLabel* LblTot;
-    QLabel* LblNrOfTranslations;
-    QCheckBox* CkxMove;
-    QGroupBox* GroupEditFont;
-    QLabel* LblEditFont;
-    QPushButton* BtnEditFont;
-    QGroupBox* GroupDisplayFont;
-    QLabel* LblDisplayFont;
-    QPushButton* BtnDisplayFont;
-    QGroupBox* GroupReadingOrder;
-    QPushButton* BtnTranslate;
-    QPushButton* BtnLoad;
-    QPushButton* BtnSave;
-    QLabel* LblResList;
-    QListView* ResList;
-    QLabel* LblTranslation;
-    QTextEdit* EdtTranslation;
+    // The state the file and font dialogs keep while the editor is open.
     TFontDialog FontDialog1;
-    QPushButton* BtnRemove;
-    QListWidget* ModuleList;
-    QLabel* LblResModules;
-    QPushButton* BtnInclude;
-    QListView* ModuleStrList;
-    QLabel* LblModuleResStr;
-    QLabel* LblStringsLocalized;
-    QLabel* LblLocalized;
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
-    QGroupBox* GroupFarEastern;
-    QLabel* Label1;
-    QPushButton* BtnNew;
-    QLabel* LblTranslate;
-    QLabel* LblExport;
-    QFrame* Bevel4;
-    QLabel* LblLoad;
-    QFrame* Bevel5;
-    QLabel* LblSave;
-    QPushButton* BtnExport;
-    // The two choices of GroupReadingOrder: index 0 and index 1.
-    QRadioButton* GroupReadingOrderItem0;
-    QRadioButton* GroupReadingOrderItem1;
 
-    // --- the working copy, as tests and callers see it ---
-    bool Modified() const { return FModified; }
-    const rtl::TStringList& WorkTranslations() const { return *FWorkTranslations; }
-    const TSortedTextModel& ResListRows() const { return *FResListModel; }
+    // --- the working copy and the view's state, as tests and callers see them ---
+    const TWorkingCopy& WorkingCopy() const { return FWorkingCopy; }
+    // The strings of the module chosen on the VCL page.
     const TSortedTextModel& ModuleStrRows() const { return *FModuleStrModel; }
     // The current row of ResList, -1 for none.
     int ResListItemIndex() const;
@@ -161,16 +107,16 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    // Handler wrapped for Qt: an exception ends the handler and is shown as
-    // an error message; the dialog stays open.
-    std::function<void()> Guarded(std::function<void()> Handler);
+    // Runs a handler for Qt (Guarded.h): what it throws is shown as an error
+    // message and the dialog stays open.
+    void RunGuarded(const std::function<void()>& Handler);
+    // A handler as a slot that runs guarded.
+    std::function<void()> GuardedSlot(void (TResEditor::*Handler)());
     void ReportError(const std::exception& Error);
 
-    void GetTranslatorProps();
     void UpdateModuleList();
     void GetResStrings(rtl::HINSTANCE Module);
     void RemoveSelection();
-    void PackTranslations();
     void ApplySettings();
     void ApplyReadingOrderKeyRule();
     // PageDown (+1) and PageUp (-1) in the memo.
@@ -179,32 +125,28 @@ private:
     // current when it is still there, and the memo shows its text again.
     void BringMemoInStep(const std::optional<std::string>& CurrentOriginal);
     std::optional<std::string> CurrentOriginal() const;
-    // The working copy handed to a translator, rows in the ordinal order its
-    // lookups need, and taken back from one.
-    void HandOver(Pml::TPhrasemill& Target) const;
-    void TakeBack(const Pml::TPhrasemill& Source);
-    // The shared sequence of the four file commands. Returns the operation's
-    // result, or false when the file dialog was cancelled.
-    enum class TFileCommand { Translate, Export, Load, Save };
-    void RunFileCommand(TFileCommand Command);
+    // Runs Action, which may change the rows under the list, without taking
+    // the list's moves for clicks; brings the memo in step when Action
+    // returns true (the rows changed) or fails.
+    void ChangeRows(const std::function<bool()>& Action);
+    // The shared sequence of the four file commands: the file dialog, then
+    // the command on the working copy.
+    void RunFileCommand(TWorkingCopy::TFileCommand Command);
     bool RefuseWithoutOwner();
-
-    // Memo text <-> bytes: lines joined by CR LF in the bytes.
-    QString MemoText(std::string_view Bytes) const;
-    std::string MemoBytes(const QString& Text) const;
-    std::string_view WorkText(int Index) const;
 
     std::unique_ptr<Ui::TResEditor> FUi;
     TCodePageText FText;
-    TSortedTextModel* FResListModel;
+    TWorkingCopy FWorkingCopy;
     TSortedTextModel* FModuleStrModel;
 
     // --- the dialog's private fields ---
-    bool FModified = false;
+    // The text the current row had when it was chosen (Esc puts it back).
     std::string FOldTranslation;
     bool FSavedGlobalTranslation;
     Pml::TPhrasemill* FTranslator = nullptr;
-    std::unique_ptr<rtl::TStringList> FWorkTranslations;
+    // Set while the dialog itself moves the list's current row, so the
+    // selection model's report of the move does not run ResListClick again.
+    bool FMovingRows = false;
 
     int FReadingOrderIndex = 1;
     bool FShown = false;

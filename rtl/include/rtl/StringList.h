@@ -179,6 +179,11 @@ public:
     // Bytes of records in use, and of records given up but still held.
     std::size_t TextBytes() const { return FTextBytes; }
     std::size_t GapBytes() const { return FGapBytes; }
+    // True when the gaps are worth copying away with CompactTexts: they
+    // outweigh the texts in use and are large enough that editing a short
+    // list never copies its texts over and over. A list that shares its
+    // texts leaves the copying to its owner, which asks this first.
+    bool GapsWorthCompacting() const;
     // Copies the texts in use together, in list order, into one new block;
     // the old blocks are released as Clear releases them.
     void CompactTexts();

@@ -247,9 +247,14 @@ void TStringList::FreeText(const TCountedText* Text)
     FGapBytes += size;
 }
 
+bool TStringList::GapsWorthCompacting() const
+{
+    return FGapBytes >= MinGapToCompact && FGapBytes > FTextBytes;
+}
+
 void TStringList::CompactTextsIfWasteful()
 {
-    if (FSharesTexts || FGapBytes < MinGapToCompact || FGapBytes <= FTextBytes)
+    if (FSharesTexts || !GapsWorthCompacting())
         return;
     try {
         CompactTexts();

@@ -1,5 +1,7 @@
 #include <rtl/BinaryForm.h>
 
+#include "streaming/WriteNesting.h"
+
 #include <cstring>
 
 namespace rtl {
@@ -288,9 +290,7 @@ private:
     {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
-        // The reader would refuse what lies deeper.
-        if (Level > MaxFormNesting)
-            Fail(where, "components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+        FNesting.CheckComponent(Level, where);
         if (Object.Flags > 0x0F)
             Fail(where, "invalid filer flags " + std::to_string(Object.Flags));
         // Without a prefix, the class name's length byte would read as the
@@ -383,14 +383,14 @@ private:
             Byte(0);
             break;
         case vaList:
-            Nest(Where);
+            FNesting.EnterValue(Where);
             for (const TFormValue& item : Value.Items)
                 WriteValue(item, Where, true);
             Byte(vaNull);
-            --FDepth;
+            FNesting.LeaveValue();
             break;
         case vaCollection:
-            Nest(Where);
+            FNesting.EnterValue(Where);
             for (const TFormCollectionItem& item : Value.Collection) {
                 if (item.OrderType != vaNull) {
                     if (item.OrderType != vaInt8 && item.OrderType != vaInt16 && item.OrderType != vaInt32)
@@ -402,21 +402,15 @@ private:
                 WriteProperties(item.Properties, "an item of " + Where);
             }
             Byte(vaNull);
-            --FDepth;
+            FNesting.LeaveValue();
             break;
         default:
             Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
         }
     }
 
-    void Nest(const std::string& Where)
-    {
-        if (++FDepth > MaxFormNesting)
-            Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-    }
-
     std::string FOut;
-    int FDepth = 0;
+    TWriteNesting FNesting{Fail};
 };
 
 } // namespace

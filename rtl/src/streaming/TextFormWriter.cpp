@@ -4,8 +4,11 @@
 
 #include "streaming/FloatBytes.h"
 #include "classes/Identifiers.h"
+#include "streaming/WriteNesting.h"
 
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace rtl {
 
@@ -65,9 +68,8 @@ private:
     {
         const std::string path = Parent.empty() ? Object.Name : Parent + "." + Object.Name;
         const std::string where = "component " + (path.empty() ? Object.ClassName : path);
-        // The reader would refuse what lies deeper (Level counts from 0).
-        if (Level >= MaxFormNesting)
-            Fail(where, "components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+        // Level counts indentation, from 0 at the root.
+        FNesting.CheckComponent(Level + 1, where);
         Indent(Level);
         if ((Object.Flags & ffInherited) != 0)
             FOut += "inherited ";
@@ -163,7 +165,7 @@ private:
             FOut += ']';
             break;
         case vaList:
-            Nest(Where);
+            FNesting.EnterValue(Where);
             FOut += '(';
             for (const TFormValue& item : Value.Items) {
                 if (item.Type == vaNull)
@@ -172,10 +174,10 @@ private:
                 WriteValue(item, Level + 1, Where);
             }
             FOut += ')';
-            --FDepth;
+            FNesting.LeaveValue();
             break;
         case vaCollection:
-            Nest(Where);
+            FNesting.EnterValue(Where);
             FOut += '<';
             for (const TFormCollectionItem& item : Value.Collection) {
                 NewLine(Level + 1);
@@ -189,7 +191,7 @@ private:
                 FOut += "end";
             }
             FOut += '>';
-            --FDepth;
+            FNesting.LeaveValue();
             break;
         default:
             Fail(Where, "unknown value type " + std::to_string(static_cast<unsigned>(Value.Type)));
@@ -204,10 +206,28 @@ private:
     }
 
     // Quoted runs for characters from 32 up (quotes doubled, bytes 128 to
-    // 255 as they are), #nn for control characters. A string longer than a
-    // line starts on a line of its own; every LineLength characters the
-    // writer ends the line with " +", never inside a UTF-8 sequence.
+    // 255 as they are), #nn for control characters; a line never ends
+    // inside a UTF-8 sequence.
     void WriteByteString(std::string_view S, int Level)
+    {
+        WriteString(
+            S, Level, [](char C) { return static_cast<unsigned char>(C) >= ' '; },
+            [](char C) { return !IsUtf8Continuation(C); });
+    }
+
+    // As WriteByteString, but every unit outside 32 .. 127 as a #nn code.
+    void WriteWideString(std::u16string_view S, int Level)
+    {
+        WriteString(
+            S, Level, [](char16_t C) { return C >= u' ' && C <= 127; }, [](char16_t) { return true; });
+    }
+
+    // Quoted runs of the characters that Quoted takes, #nn codes for the
+    // others. A string longer than a line starts on a line of its own;
+    // every LineLength characters the writer ends the line with " +", but
+    // moves the end back over characters that StartsCharacter refuses.
+    template <class TChar, class TQuoted, class TStartsCharacter>
+    void WriteString(std::basic_string_view<TChar> S, int Level, TQuoted Quoted, TStartsCharacter StartsCharacter)
     {
         if (S.empty()) {
             FOut += "''";
@@ -220,66 +240,30 @@ private:
         std::size_t lineStart = 0;
         while (i < length) {
             bool lineBreak = false;
-            if (static_cast<unsigned char>(S[i]) >= ' ') {
+            if (Quoted(S[i])) {
                 const std::size_t runStart = i;
                 do
                     ++i;
-                while (i < length && static_cast<unsigned char>(S[i]) >= ' ' && i - lineStart < LineLength);
+                while (i < length && Quoted(S[i]) && i - lineStart < LineLength);
                 if (i - lineStart >= LineLength) {
                     lineBreak = true;
-                    while (i < length && i - runStart > 1 && IsUtf8Continuation(S[i]))
+                    while (i < length && i - runStart > 1 && !StartsCharacter(S[i]))
                         --i;
                 }
                 FOut += '\'';
                 for (std::size_t k = runStart; k < i; ++k) {
-                    if (S[k] == '\'')
+                    if (S[k] == TChar('\''))
                         FOut += '\'';
-                    FOut += S[k];
+                    FOut += static_cast<char>(S[k]);
                 }
                 FOut += '\'';
             } else {
                 FOut += '#';
-                FOut += std::to_string(static_cast<unsigned char>(S[i]));
+                FOut += std::to_string(static_cast<unsigned>(static_cast<std::make_unsigned_t<TChar>>(S[i])));
                 ++i;
                 lineBreak = i - lineStart >= LineLength;
             }
             if (lineBreak && i < length) {
-                FOut += " +";
-                NewLine(Level + 1);
-                lineStart = i;
-            }
-        }
-    }
-
-    // As WriteByteString, but every unit outside 32 .. 127 as a #nn code.
-    void WriteWideString(std::u16string_view S, int Level)
-    {
-        if (S.empty()) {
-            FOut += "''";
-            return;
-        }
-        const auto printable = [](char16_t C) { return C >= u' ' && C <= 127; };
-        const std::size_t length = S.size();
-        if (length > LineLength)
-            NewLine(Level + 1);
-        std::size_t i = 0;
-        std::size_t lineStart = 0;
-        while (i < length) {
-            if (printable(S[i])) {
-                FOut += '\'';
-                do {
-                    if (S[i] == u'\'')
-                        FOut += '\'';
-                    FOut += static_cast<char>(S[i]);
-                    ++i;
-                } while (i < length && printable(S[i]) && i - lineStart < LineLength);
-                FOut += '\'';
-            } else {
-                FOut += '#';
-                FOut += std::to_string(static_cast<unsigned>(S[i]));
-                ++i;
-            }
-            if (i - lineStart >= LineLength && i < length) {
                 FOut += " +";
                 NewLine(Level + 1);
                 lineStart = i;
@@ -304,14 +288,8 @@ private:
         FOut += '}';
     }
 
-    void Nest(const std::string& Where)
-    {
-        if (++FDepth > MaxFormNesting)
-            Fail(Where, "values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-    }
-
     std::string FOut;
-    int FDepth = 0;
+    TWriteNesting FNesting{Fail};
 };
 
 } // namespace

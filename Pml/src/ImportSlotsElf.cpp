@@ -1,11 +1,12 @@
 #include <Pml/ImportSlots.h>
 
+#include "ElfModule.h"
+
 #include <rtl/WinApi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +16,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <elf.h>
-#include <fcntl.h>
-#include <link.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Pml {
 namespace {
@@ -34,16 +29,6 @@ constexpr std::uint32_t RelocGlobDat = R_AARCH64_GLOB_DAT;
 #else
 #error "Import slots are implemented for x86_64 and aarch64 only."
 #endif
-static_assert(sizeof(void*) == 8, "both supported architectures use ELF64 with RELA relocations");
-
-using TDyn = ElfW(Dyn);
-using TPhdr = ElfW(Phdr);
-using TRela = ElfW(Rela);
-using TSym = ElfW(Sym);
-using TVerneed = ElfW(Verneed);
-using TVernaux = ElfW(Vernaux);
-using TVerdef = ElfW(Verdef);
-using TVerdaux = ElfW(Verdaux);
 
 std::string AddressText(const void* Address)
 {
@@ -68,229 +53,6 @@ std::string ErrorText(int Error)
 {
     char buffer[256] = "";
     return StrErrorResult(strerror_r(Error, buffer, sizeof buffer), buffer);
-}
-
-// A loaded ELF object as dl_iterate_phdr reports it. The program headers
-// and the name belong to the loader and stay valid while the object is
-// loaded.
-struct TLoadedModule {
-    std::uintptr_t Bias = 0; // load address minus link-time address
-    const TPhdr* Phdrs = nullptr;
-    std::size_t PhdrCount = 0;
-    const char* Name = ""; // the loader's name for it; empty for the main program
-    bool IsMainProgram = false;
-
-    // True when [Address, Address + Size) lies inside one PT_LOAD segment.
-    bool Contains(const void* Address, std::size_t Size = 1) const
-    {
-        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(Address);
-        for (std::size_t i = 0; i < PhdrCount; ++i) {
-            const TPhdr& phdr = Phdrs[i];
-            if (phdr.p_type != PT_LOAD)
-                continue;
-            const std::uintptr_t segment = Bias + phdr.p_vaddr;
-            if (start >= segment && start - segment < phdr.p_memsz && phdr.p_memsz - (start - segment) >= Size)
-                return true;
-        }
-        return false;
-    }
-
-    const TDyn* Dynamic() const
-    {
-        for (std::size_t i = 0; i < PhdrCount; ++i)
-            if (Phdrs[i].p_type == PT_DYNAMIC)
-                return reinterpret_cast<const TDyn*>(Bias + Phdrs[i].p_vaddr);
-        return nullptr;
-    }
-
-    bool operator==(const TLoadedModule& Other) const { return Phdrs == Other.Phdrs; }
-};
-
-struct TModuleSearch {
-    std::uintptr_t Address = 0;
-    std::size_t Index = 0;
-    bool Found = false;
-    TLoadedModule Module;
-};
-
-int VisitLoadedModule(dl_phdr_info* Info, std::size_t, void* Data)
-{
-    TModuleSearch& search = *static_cast<TModuleSearch*>(Data);
-    TLoadedModule candidate;
-    candidate.Bias = Info->dlpi_addr;
-    candidate.Phdrs = Info->dlpi_phdr;
-    candidate.PhdrCount = Info->dlpi_phnum;
-    candidate.Name = Info->dlpi_name != nullptr ? Info->dlpi_name : "";
-    // The loader lists the main program first.
-    candidate.IsMainProgram = search.Index++ == 0;
-    if (!candidate.Contains(reinterpret_cast<const void*>(search.Address)))
-        return 0;
-    search.Module = candidate;
-    search.Found = true;
-    return 1;
-}
-
-bool FindLoadedModule(const void* Address, TLoadedModule& Out)
-{
-    TModuleSearch search;
-    search.Address = reinterpret_cast<std::uintptr_t>(Address);
-    dl_iterate_phdr(VisitLoadedModule, &search);
-    if (search.Found)
-        Out = search.Module;
-    return search.Found;
-}
-
-std::string ModulePath(const TLoadedModule& Module)
-{
-    if (!Module.IsMainProgram)
-        return Module.Name;
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "the executable";
-    return std::string(path, static_cast<std::size_t>(length));
-}
-
-// What the dynamic section of a module says about its imports.
-struct TDynamicInfo {
-    const TSym* Symbols = nullptr;
-    const char* Strings = nullptr;
-    std::size_t StringsSize = 0;
-    const TRela* PltRelocations = nullptr;
-    std::size_t PltRelocationCount = 0;
-    const TRela* Relocations = nullptr;
-    std::size_t RelocationCount = 0;
-    const ElfW(Half) * SymbolVersions = nullptr;
-    const TVerneed* VersionNeeds = nullptr;
-    std::size_t VersionNeedCount = 0;
-    const TVerdef* VersionDefinitions = nullptr;
-    std::size_t VersionDefinitionCount = 0;
-    std::vector<ElfW(Word)> NeededNames; // DT_NEEDED string offsets, in load order
-
-    // The string at Offset, or null when the offset is outside the table.
-    const char* String(std::size_t Offset) const { return Offset < StringsSize ? Strings + Offset : nullptr; }
-};
-
-// glibc relocates the address entries of the dynamic section to run-time
-// addresses when it loads a module; other loaders leave them as offsets
-// from the load address. An offset is always below the load bias.
-std::uintptr_t RunTimeAddress(const TLoadedModule& Module, ElfW(Addr) Value)
-{
-    return Value < Module.Bias ? Module.Bias + Value : Value;
-}
-
-std::string ReadDynamicInfo(const TLoadedModule& Module, const std::string& Path, TDynamicInfo& Out)
-{
-    const TDyn* dyn = Module.Dynamic();
-    std::size_t pltRelSize = 0, relaSize = 0, relaEntry = sizeof(TRela);
-    ElfW(Sxword) pltRelKind = DT_RELA;
-    for (; dyn->d_tag != DT_NULL; ++dyn) {
-        const ElfW(Addr) ptr = dyn->d_un.d_ptr;
-        const std::size_t val = dyn->d_un.d_val;
-        switch (dyn->d_tag) {
-        case DT_SYMTAB:
-            Out.Symbols = reinterpret_cast<const TSym*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_STRTAB:
-            Out.Strings = reinterpret_cast<const char*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_STRSZ:
-            Out.StringsSize = val;
-            break;
-        case DT_JMPREL:
-            Out.PltRelocations = reinterpret_cast<const TRela*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_PLTRELSZ:
-            pltRelSize = val;
-            break;
-        case DT_PLTREL:
-            pltRelKind = static_cast<ElfW(Sxword)>(val);
-            break;
-        case DT_RELA:
-            Out.Relocations = reinterpret_cast<const TRela*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_RELASZ:
-            relaSize = val;
-            break;
-        case DT_RELAENT:
-            relaEntry = val;
-            break;
-        case DT_VERSYM:
-            Out.SymbolVersions = reinterpret_cast<const ElfW(Half)*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_VERNEED:
-            Out.VersionNeeds = reinterpret_cast<const TVerneed*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_VERNEEDNUM:
-            Out.VersionNeedCount = val;
-            break;
-        case DT_VERDEF:
-            Out.VersionDefinitions = reinterpret_cast<const TVerdef*>(RunTimeAddress(Module, ptr));
-            break;
-        case DT_VERDEFNUM:
-            Out.VersionDefinitionCount = val;
-            break;
-        case DT_NEEDED:
-            Out.NeededNames.push_back(static_cast<ElfW(Word)>(val));
-            break;
-        default:
-            break;
-        }
-    }
-    if (Out.Symbols == nullptr || Out.Strings == nullptr)
-        return "cannot read the dynamic symbols of " + Path + ": its dynamic section has no symbol or string table";
-    if ((Out.PltRelocations != nullptr && pltRelKind != DT_RELA) || relaEntry != sizeof(TRela))
-        return "cannot read the relocations of " + Path + ": they are not in the RELA format of this platform";
-    if (Out.PltRelocations != nullptr)
-        Out.PltRelocationCount = pltRelSize / sizeof(TRela);
-    if (Out.Relocations != nullptr)
-        Out.RelocationCount = relaSize / sizeof(TRela);
-    return {};
-}
-
-// The version name that symbol SymbolIndex is bound to or defined with, or
-// null when it has none. For an import, File receives the name of the
-// library the module expects to define that version.
-const char* SymbolVersion(const TDynamicInfo& Dyn, std::size_t SymbolIndex, const char*& File)
-{
-    File = nullptr;
-    if (Dyn.SymbolVersions == nullptr)
-        return nullptr;
-    // Indices 0 (local) and 1 (global) mean no version; bit 15 only hides
-    // a definition from unversioned lookups.
-    const unsigned index = Dyn.SymbolVersions[SymbolIndex] & 0x7fff;
-    if (index <= 1)
-        return nullptr;
-
-    const char* need = reinterpret_cast<const char*>(Dyn.VersionNeeds);
-    for (std::size_t i = 0; need != nullptr && i < Dyn.VersionNeedCount; ++i) {
-        const TVerneed& entry = *reinterpret_cast<const TVerneed*>(need);
-        const char* aux = need + entry.vn_aux;
-        for (unsigned j = 0; j < entry.vn_cnt; ++j) {
-            const TVernaux& auxEntry = *reinterpret_cast<const TVernaux*>(aux);
-            if ((auxEntry.vna_other & 0x7fff) == index) {
-                File = Dyn.String(entry.vn_file);
-                return Dyn.String(auxEntry.vna_name);
-            }
-            if (auxEntry.vna_next == 0)
-                break;
-            aux += auxEntry.vna_next;
-        }
-        if (entry.vn_next == 0)
-            break;
-        need += entry.vn_next;
-    }
-
-    const char* def = reinterpret_cast<const char*>(Dyn.VersionDefinitions);
-    for (std::size_t i = 0; def != nullptr && i < Dyn.VersionDefinitionCount; ++i) {
-        const TVerdef& entry = *reinterpret_cast<const TVerdef*>(def);
-        if (entry.vd_ndx == index && entry.vd_cnt > 0)
-            return Dyn.String(reinterpret_cast<const TVerdaux*>(def + entry.vd_aux)->vda_name);
-        if (entry.vd_next == 0)
-            break;
-        def += entry.vd_next;
-    }
-    return nullptr;
 }
 
 class TDlHandle {
@@ -349,80 +111,6 @@ void* FindDefinition(const TLoadedModule& Module, const TDynamicInfo& Dyn, const
     const char* reason = ::dlerror();
     Error = reason != nullptr ? reason : "no loaded library defines it";
     return nullptr;
-}
-
-class TFileMapping {
-public:
-    explicit TFileMapping(const std::string& Path)
-    {
-        const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat status;
-        if (::fstat(fd, &status) == 0 && status.st_size > 0) {
-            void* data = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data != MAP_FAILED) {
-                FData = static_cast<const unsigned char*>(data);
-                FSize = static_cast<std::size_t>(status.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    ~TFileMapping()
-    {
-        if (FData != nullptr)
-            ::munmap(const_cast<unsigned char*>(FData), FSize);
-    }
-    TFileMapping(const TFileMapping&) = delete;
-    TFileMapping& operator=(const TFileMapping&) = delete;
-
-    // Count objects of type T at Offset, or null when they do not fit.
-    template <typename T>
-    const T* At(std::size_t Offset, std::size_t Count = 1) const
-    {
-        if (FData == nullptr || Offset > FSize || Count > (FSize - Offset) / sizeof(T) || Offset % alignof(T) != 0)
-            return nullptr;
-        return reinterpret_cast<const T*>(FData + Offset);
-    }
-
-private:
-    const unsigned char* FData = nullptr;
-    std::size_t FSize = 0;
-};
-
-// True when the module's file defines Symbol in its full or dynamic symbol
-// table: the module carries its own copy of the function, typically because
-// it links a static copy of the library. A stripped file says nothing.
-bool FileDefinesSymbol(const std::string& Path, const char* Symbol)
-{
-    const TFileMapping file(Path);
-    const ElfW(Ehdr)* header = file.At<ElfW(Ehdr)>(0);
-    if (header == nullptr || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
-        header->e_ident[EI_CLASS] != ELFCLASS64 || header->e_shentsize != sizeof(ElfW(Shdr)))
-        return false;
-    const ElfW(Shdr)* sections = file.At<ElfW(Shdr)>(header->e_shoff, header->e_shnum);
-    if (sections == nullptr)
-        return false;
-    const std::size_t symbolLength = std::strlen(Symbol);
-    for (std::size_t i = 0; i < header->e_shnum; ++i) {
-        const ElfW(Shdr)& table = sections[i];
-        if ((table.sh_type != SHT_SYMTAB && table.sh_type != SHT_DYNSYM) || table.sh_link >= header->e_shnum)
-            continue;
-        const ElfW(Shdr)& strings = sections[table.sh_link];
-        const char* names = file.At<char>(strings.sh_offset, strings.sh_size);
-        const TSym* symbols = file.At<TSym>(table.sh_offset, table.sh_size / sizeof(TSym));
-        if (names == nullptr || symbols == nullptr)
-            continue;
-        for (std::size_t s = 0; s < table.sh_size / sizeof(TSym); ++s) {
-            const TSym& symbol = symbols[s];
-            if (symbol.st_shndx == SHN_UNDEF || symbol.st_name >= strings.sh_size ||
-                strings.sh_size - symbol.st_name <= symbolLength)
-                continue;
-            if (std::memcmp(names + symbol.st_name, Symbol, symbolLength + 1) == 0)
-                return true;
-        }
-    }
-    return false;
 }
 
 std::string NoImportMessage(const char* Symbol, const char* Version, const std::string& Path,
