@@ -38,7 +38,8 @@ WINDOWS_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w6
 # One Wine server and prefix for everything a Windows target runs.
 WINE_SESSION := cmake/wine-session $(WINDOWS_BUILD)/wineprefix
 
-.PHONY: all deps demo-deps windows-deps test-windows demo-windows bench-windows configure build demo designer test check-format format test-asan test-tsan fuzz bench clean
+.PHONY: all deps demo-deps windows-deps configure build demo designer test check-format format test-asan configure-tsan \
+        test-tsan test-noqt test-demo test-windows demo-windows fuzz bench bench-windows clean
 
 all: build
 
@@ -72,12 +73,22 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what the demo needs: no tests, benchmarks or fuzz targets.
+# Only what the demo needs: no tests, benchmarks or fuzz targets, and no
+# phrasemill (which needs libgettextpo).
+DEMO_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) \
+  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF -DPML_BUILD_PHRASEMILL=OFF
 demo: demo-deps
-	cmake -S . -B $(DEMO_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) \
-	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF -DPML_INSTALL=OFF -DPML_BUILD_PHRASEMILL=OFF
+	cmake -S . -B $(DEMO_BUILD) $(DEMO_FLAGS)
 	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
 	$(DEMO_BUILD)/demo/pmldemo
+
+# The demo's configuration built whole (everything there is without
+# phrasemill) and the demo run, so that -DPML_BUILD_PHRASEMILL=OFF keeps
+# building.
+test-demo: demo-deps
+	cmake -S . -B $(DEMO_BUILD) $(DEMO_FLAGS)
+	cmake --build $(DEMO_BUILD) -j $(JOBS)
+	$(DEMO_BUILD)/demo/pmldemo > /dev/null
 
 # The demo built for Windows and run under Wine.
 demo-windows: windows-deps
@@ -105,11 +116,16 @@ designer: deps
 	fi
 	$(BUILD)/bin/pmldesigner "$(DESIGNER_PROJECT)"
 
-# A clang build holds the fuzz runs too; they run once, in `make fuzz`.
+# Every configuration the README names: the whole tree and its tests; the
+# same under the sanitizers; phrasemill without Qt 6; the demo's
+# configuration without phrasemill; then the fuzz targets, built with clang,
+# 30 seconds each (their long runs are `make fuzz`).
 test: check-format build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-tsan
+	$(MAKE) --no-print-directory test-noqt
+	$(MAKE) --no-print-directory test-demo
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 	$(MAKE) --no-print-directory test-windows
 
@@ -129,14 +145,24 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE nosan
 
 # The tests of the translator unit and of loads from several threads under
-# ThreadSanitizer: any data race fails them.
+# ThreadSanitizer: any data race fails them. None of them uses Qt, so this
+# tree is configured without Qt 6 and serves test-noqt too.
 TSAN_TARGETS := threads_tests pml_tests modules_tests rtl_tests
-test-tsan: deps
+TSAN_RUN_OPTIONS := halt_on_error=1 second_deadlock_stack=1
+configure-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPML_SANITIZE_THREAD=ON \
-	  -DPML_BUILD_BENCH=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF
+	  -DPML_BUILD_BENCH=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+test-tsan: configure-tsan
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" \
 	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
+
+# phrasemill built without Qt 6 (no editor dialog) and the CLI's tests on
+# it, in ThreadSanitizer's tree, which already holds the run time and the
+# translator unit.
+test-noqt: configure-tsan
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target phrasemill cli_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" ctest --output-on-failure -j $(JOBS) -L '^cli$$'
 
 # The fuzz targets (fuzz/, libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer), each run FUZZ_SECONDS from its seeds, two at

@@ -71,20 +71,35 @@ std::string ExportDictionaryText(std::string_view OldText, const TSortList& Orig
     return JoinLines(lines);
 }
 
-void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator)
+void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator, TLoadReport* Report,
+                          const std::string& FileName)
 {
     const auto* originals = static_cast<const TSortList*>(Translator.ResStrings());
-    // A line without a TAB names no original, so the empty lines that
-    // splitting at each CR and LF would also give change nothing.
-    for (const std::string_view line : SplitLines(Text)) {
-        const std::size_t tab = line.find('\t');
-        if (tab != std::string_view::npos) {
-            const std::string original = ReadString(line.substr(0, tab));
-            int index = -1;
-            if (originals->SortFind(original, index))
-                Translator.SetTranslation(original, ReadString(line.substr(tab + 1)));
+    // The originals some line named, by index: the table's order stays, as
+    // setting the translation of an original present moves nothing.
+    std::vector<bool> named(Report != nullptr ? static_cast<std::size_t>(originals->Count()) : 0);
+    const std::vector<std::string_view> lines = SplitLines(Text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t tab = lines[i].find('\t');
+        // A line without a TAB names no original; only one with text is
+        // worth a word (an empty line is no mistake).
+        if (tab == std::string_view::npos) {
+            if (Report != nullptr && !lines[i].empty())
+                Report->Skipped.push_back({FileName, i + 1, "no TAB between original and translation"});
+            continue;
+        }
+        const std::string original = ReadString(lines[i].substr(0, tab));
+        int index = -1;
+        if (originals->SortFind(original, index)) {
+            Translator.SetTranslation(original, ReadString(lines[i].substr(tab + 1)));
+            if (Report != nullptr)
+                named[static_cast<std::size_t>(index)] = true;
         }
     }
+    // The last line of an original gave its translation as it now stands.
+    for (std::size_t index = 0; index < named.size(); ++index)
+        if (named[index] && !Translator.TranslationOf(originals->StringView(static_cast<int>(index))).empty())
+            ++Report->Translated;
 }
 
 void TPhrasemill::TranslateTo(const std::string& FileName)
@@ -93,11 +108,11 @@ void TPhrasemill::TranslateTo(const std::string& FileName)
     rtl::WriteFileAtomic(FileName, ExportDictionaryText(oldText, *FResStrings, *FTranslations));
 }
 
-bool TPhrasemill::TranslateFrom(const std::string& FileName)
+bool TPhrasemill::TranslateFrom(const std::string& FileName, TLoadReport* Report)
 {
     if (!rtl::FileExists(FileName))
         return false;
-    ImportDictionaryText(rtl::ReadWholeFile(FileName), *this);
+    ImportDictionaryText(rtl::ReadWholeFile(FileName), *this, Report, FileName);
     return true;
 }
 

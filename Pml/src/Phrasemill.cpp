@@ -245,7 +245,7 @@ void TPhrasemill::SaveTo(const std::string& FileName)
     rtl::WriteFileAtomic(FileName, SavePropertiesText(oldText, owner, FLocale, *FResStrings, *FTranslations, FileName));
 }
 
-bool TPhrasemill::LoadFrom(const std::string& FileName)
+bool TPhrasemill::LoadFrom(const std::string& FileName, TLoadReport* Report)
 {
     if (!rtl::FileExists(FileName))
         return false;
@@ -254,7 +254,7 @@ bool TPhrasemill::LoadFrom(const std::string& FileName)
     // Every original line adds an entry: the lookup index is built once, at
     // the end, instead of after each.
     TTableBatch batch(*this);
-    LoadPropertiesText(text, owner, FLocale, *FResStrings, *FTranslations, FileName);
+    LoadPropertiesText(text, owner, FLocale, *FResStrings, *FTranslations, FileName, Report);
     return true;
 }
 

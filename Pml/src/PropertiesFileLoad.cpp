@@ -98,7 +98,7 @@ std::string KeyOf(std::string_view Head, int L, std::size_t LocaleDigits)
 } // namespace
 
 void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,
-                        rtl::TStrings& Translations, const std::string& FileName)
+                        rtl::TStrings& Translations, const std::string& FileName, TLoadReport* Report)
 {
     const std::vector<std::string_view> lines = SplitLines(Text);
     const std::string prefix = "#1" + std::string(OwnerName);
@@ -110,8 +110,13 @@ void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int L
     int currentEntry = 0;
     try {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!IsOwnerLine(lines[i], prefix))
+            if (!IsOwnerLine(lines[i], prefix)) {
+                // Another owner's line is kept for it; a line of no owner's
+                // shape is nobody's.
+                if (Report != nullptr && !lines[i].empty() && !IsPropertiesLine(lines[i]))
+                    Report->Skipped.push_back({FileName, i + 1, "not a properties line (#1OWNER.KEY%LOCALE=VALUE)"});
                 continue;
+            }
             const std::string_view head = HeadOf(lines[i]);
             const int L = LocaleOfLine(head, FileName, i);
             if (L != Locale && L != -1)
@@ -129,6 +134,9 @@ void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int L
                 currentKey = std::move(key);
             } else if (currentKey && key == *currentKey) {
                 Translations.Put(currentEntry, value);
+            } else if (Report != nullptr) {
+                Report->Skipped.push_back(
+                    {FileName, i + 1, "the translation of " + key + " does not follow the original line of " + key});
             }
         }
     } catch (...) {

@@ -23,6 +23,17 @@ inline bool IsOwnerLine(std::string_view Line, std::string_view Prefix)
     return dot != npos && Line.substr(0, dot) == Prefix;
 }
 
+// True when the line has the shape of some owner's line: "#1", then a "."
+// and a "%" before its first "=".
+inline bool IsPropertiesLine(std::string_view Line)
+{
+    const std::size_t equals = Line.find('=');
+    if (!Line.starts_with("#1") || equals == npos)
+        return false;
+    const std::string_view head = Line.substr(0, equals);
+    return head.find('.') != npos && head.find('%') != npos;
+}
+
 // The text before the first "=", empty when there is none.
 inline std::string_view HeadOf(std::string_view Line)
 {

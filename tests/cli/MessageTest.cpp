@@ -58,6 +58,17 @@ TEST(Messages, ReportsWarningsAndQuiet)
          "skipped\n"
          "phrasemill: p.txt:8: warning: not a properties line (#1OWNER.KEY%LOCALE=VALUE); skipped\n"
          "phrasemill: loaded p.txt into Form1.Phrasemill1: 2 originals, 1 translated (locale 7); form.txt written\n"},
+        {"translation lines the load reads apart from their original: before any original line, and a locale "
+         "with a surplus digit, whose digit stays in the key",
+         {{"form.txt", Form},
+          {"p.txt", "#1Form1.Res0%7='vorher'\r\n#1Form1.Res0%-1='Cancel'\r\n#1Form1.Res0%07='Abbrechen'\r\n"}},
+         "load form.txt p.txt",
+         "",
+         "phrasemill: p.txt:1: warning: the translation of Res0 does not follow the original line of Res0; "
+         "skipped\n"
+         "phrasemill: p.txt:3: warning: the translation of Res07 does not follow the original line of Res07; "
+         "skipped\n"
+         "phrasemill: loaded p.txt into Form1.Phrasemill1: 2 originals, 0 translated (locale 7); form.txt written\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Title);
@@ -73,19 +84,26 @@ TEST(Messages, ReportsWarningsAndQuiet)
 
 // The form's directory is read-only to the user: the form file is fine,
 // the temporary file beside it is what cannot be made. Root may write
-// anywhere, so as root the tool runs as nobody.
+// anywhere, so as root the tool runs without the capabilities that let it
+// (as root still, so that it loads its libraries from the build tree
+// wherever the checkout lies, also in a folder no other user may enter).
 TEST(Messages, ADirectoryWithoutRoomForTheTemporaryFileIsNamed)
 {
     const TScratch scratch;
     WriteBytes(scratch.Dir() / "ro" / "form.txt", Form);
     WriteBytes(scratch.Dir() / "de.dict", "Cancel\tAbbrechen\n");
-    fs::permissions(scratch.Root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(scratch.Dir(), fs::perms::all);
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(scratch.Dir() / "ro", readOnly);
-    const std::string wrapper = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    fs::permissions(scratch.Dir() / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string wrapper = ::geteuid() == 0
+                                    ? "setpriv --bounding-set -dac_override,-dac_read_search --inh-caps -dac_override,"
+                                      "-dac_read_search"
+                                    : "";
+    const TRun probe = scratch.Shell(wrapper + " touch ro/probe");
+    if (probe.ExitStatus == 0 || probe.Err.find("Permission denied") == std::string::npos) {
+        fs::permissions(scratch.Dir() / "ro", fs::perms::owner_all, fs::perm_options::add);
+        GTEST_SKIP() << "the directory cannot be made unwritable for the tool here (" << wrapper << " touch: status "
+                     << probe.ExitStatus << ", " << probe.Err << ")";
+    }
     const auto before = FilesIn(scratch.Dir());
 
     const TRun run = scratch.Run("translate ro/form.txt de.dict", wrapper);

@@ -118,6 +118,20 @@ public:
         return Shell(Wrapper + " '" PHRASEMILL_PATH "' " + Arguments);
     }
 
+    // Runs the tool with the editor dialog on the offscreen platform, played
+    // by Script (steps and answers, see PmlEdit/EditorScript.h); the
+    // dialog's settings and Qt's runtime files go to Root, beside Dir.
+    TRun RunEditor(const std::string& Arguments, const std::string& Script) const
+    {
+        WriteBytes(FRoot / "script.txt", Script);
+        const fs::path runtime = FRoot / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all); // Qt wants it private
+        return Run(Arguments, "env QT_QPA_PLATFORM=offscreen PHRASEMILL_EDIT_SCRIPT='" +
+                                  (FRoot / "script.txt").string() + "' XDG_CONFIG_HOME='" + FRoot.string() +
+                                  "' XDG_RUNTIME_DIR='" + runtime.string() + "'");
+    }
+
     // Runs Command in Dir, as the shell reads it (another tool, say).
     TRun Shell(const std::string& Command) const
     {

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -159,30 +158,6 @@ std::string ReadFile(const std::string& Name)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// What a run of the phrasemill tool left.
-struct TToolRun {
-    bool Finished;
-    int Status;
-    QString Out;
-    QByteArray Errors;
-};
-
-// Runs phrasemill with Arguments on the offscreen platform, its dialogs
-// answered by the script in ScriptFile, its settings kept in SettingsDir.
-TToolRun RunPhrasemill(const QStringList& Arguments, const std::string& ScriptFile,
-                       const std::filesystem::path& SettingsDir)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PHRASEMILL_EDIT_SCRIPT", QString::fromStdString(ScriptFile));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(SettingsDir.string()));
-    tool.setProcessEnvironment(environment);
-    tool.start(PHRASEMILL_TOOL, Arguments);
-    const bool finished = tool.waitForFinished(120000);
-    return {finished, tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()), tool.readAllStandardError()};
 }
 
 } // namespace
@@ -986,47 +961,6 @@ private slots:
         QCOMPARE(QtNameFilters(filter), expected);
     }
 
-    // --- phrasemill edit, end to end ---
-
-    void phrasemillEditWritesTheFormBack_data()
-    {
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("expected"); // the table phrasemill show prints afterwards
-
-        const QString original = "File\tDatei\nOpen\t\nSave\tSpeichern\n";
-        QTest::newRow("OK writes the edits")
-            << "edit-script.txt" << QString::fromUtf8(ReadFile(EDITOR_TEST_DATA "/edit-expected.txt"));
-        QTest::newRow("Cancel writes nothing") << "row Open\ntype x\nclick BtnCancel\nyes\n" << original;
-        QTest::newRow("OK without a change writes nothing") << "click BtnOK\n" << original;
-    }
-
-    void phrasemillEditWritesTheFormBack()
-    {
-        QFETCH(QString, script);
-        QFETCH(QString, expected);
-        pmltest::TTempDir dir;
-        const std::string form = dir.File("Form1.txt");
-        std::filesystem::copy_file(EDITOR_TEST_DATA "/Form1.txt", form);
-        const std::string before = ReadFile(form);
-        std::string scriptFile = EDITOR_TEST_DATA "/" + script.toStdString();
-        if (!script.endsWith(".txt")) {
-            scriptFile = dir.File("script.txt");
-            std::ofstream(scriptFile) << script.toStdString();
-        }
-        const auto run = [&](const QStringList& Arguments) {
-            const TToolRun tool = RunPhrasemill(Arguments, scriptFile, dir.Path());
-            if (tool.Status != 0)
-                qWarning() << tool.Errors;
-            return std::make_pair(tool.Status, tool.Out);
-        };
-        QCOMPARE(run({"edit", QString::fromStdString(form)}).first, 0);
-        const auto [status, table] = run({"show", QString::fromStdString(form)});
-        QCOMPARE(status, 0);
-        QCOMPARE(table, expected);
-        if (expected.contains("Datei\nOpen\t\n"))
-            QCOMPARE(ReadFile(form), before); // not even rewritten
-    }
-
     // --- the pages as the docs show them ---
 
     void screenshotsOfTheSixPages()
@@ -1059,22 +993,6 @@ private slots:
         }
     }
 
-    void phrasemillEditSavesThePropertiesFileTheTableLivesIn()
-    {
-        pmltest::TTempDir dir;
-        for (const char* name : {"Form2.txt", "texts.prop"})
-            std::filesystem::copy_file(std::string(EDITOR_TEST_DATA "/") + name, dir.File(name));
-        const std::string form = ReadFile(dir.File("Form2.txt"));
-        std::ofstream(dir.File("script.txt")) << "row Open\ntype Öffnen\nkey PageDown\nclick BtnOK\n";
-        const TToolRun tool =
-            RunPhrasemill({"edit", QString::fromStdString(dir.File("Form2.txt"))}, dir.File("script.txt"), dir.Path());
-        QVERIFY(tool.Finished);
-        QCOMPARE(tool.Status, 0);
-        QCOMPARE(ReadFile(dir.File("texts.prop")),
-                 std::string("#1Form2.Res0%-1='Open'\r\n#1Form2.Res0%0='ÖffnenAuf'\r\n"));
-        QCOMPARE(ReadFile(dir.File("Form2.txt")), form); // the form keeps no table
-    }
-
     void editorScriptErrorsNameTheLine_data()
     {
         QTest::addColumn<QString>("script");
@@ -1096,22 +1014,6 @@ private slots:
         } catch (const std::runtime_error& Error) {
             QCOMPARE(QString(Error.what()), message);
         }
-    }
-
-    void aScriptMissingAnAnswerFailsTheRun()
-    {
-        // Remove asks a question the script does not answer: the tool must
-        // fail and write nothing, not pass with the question swallowed.
-        pmltest::TTempDir dir;
-        std::filesystem::copy_file(EDITOR_TEST_DATA "/Form1.txt", dir.File("Form1.txt"));
-        const std::string before = ReadFile(dir.File("Form1.txt"));
-        std::ofstream(dir.File("script.txt")) << "row Save\nkey Delete\nclick BtnOK\n";
-        const TToolRun tool =
-            RunPhrasemill({"edit", QString::fromStdString(dir.File("Form1.txt"))}, dir.File("script.txt"), dir.Path());
-        QVERIFY(tool.Finished);
-        QCOMPARE(tool.Status, 2);
-        QVERIFY2(tool.Errors.contains("no scripted answer left for message: Do you want to remove"), "");
-        QCOMPARE(ReadFile(dir.File("Form1.txt")), before);
     }
 
     void undecodableBytesSurviveAnUntouchedMemo()

@@ -161,10 +161,12 @@ const TCommandInfo Commands[] = {
      true,
      "Usage: phrasemill edit FORM [--component NAME]\n"
      "\n"
-     "Opens the editor dialog on the translator's table. OK writes the table\n"
-     "back: FORM is replaced atomically when it keeps the table, the properties\n"
-     "file FileName (SaveTo) when the translator names one. Cancel writes\n"
-     "nothing. Needs a display (or QT_QPA_PLATFORM=offscreen with a script).\n"
+     "Opens the editor dialog on the translator's table; for a translator whose\n"
+     "FileName is set, the owner's lines of that properties file are in it. OK\n"
+     "writes the table back when it changed: FORM is replaced atomically when it\n"
+     "keeps the table, the properties file FileName (SaveTo) when the\n"
+     "translator names one. Cancel writes nothing. Needs a display (or\n"
+     "QT_QPA_PLATFORM=offscreen with a script).\n"
      "PHRASEMILL_EDIT_SCRIPT names a file of steps and answers that drives the\n"
      "dialog instead of a user (see docs/editor.md).\n"},
     {TCommand::Convert,

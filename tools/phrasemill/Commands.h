@@ -19,10 +19,19 @@ constexpr int ExitFailure = 2;
 // what it did (unless Line.Quiet), the lines of its input it skipped, and
 // the note of a missing file to read. Returns ExitSuccess or
 // ExitNoFileToRead; throws for anything else (rtl::Exception for files and
-// forms, ENoSuchTranslator).
+// forms, ENoSuchTranslator, EEditorMissing).
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
 
-// phrasemill edit (EditCommand.cpp).
-int Edit(const TCommandLine& Line);
+// A phrasemill built without Qt 6 Widgets asked for the editor dialog.
+class EEditorMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// phrasemill edit: the editor dialog on the table, written back as
+// ChangeTable (TableChange.h) writes it. EditCommand.cpp where Qt 6 Widgets
+// is there to build it; without, EditCommandMissing.cpp throws
+// EEditorMissing before reading anything.
+int Edit(const TCommandLine& Line, std::ostream& Err);
 
 } // namespace phrasemill

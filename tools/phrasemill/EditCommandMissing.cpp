@@ -3,9 +3,9 @@
 
 namespace phrasemill {
 
-int Edit(const TCommandLine&)
+int Edit(const TCommandLine&, std::ostream&)
 {
-    throw ERefused("this phrasemill was built without the editor dialog (Qt 6 Widgets)");
+    throw EEditorMissing("edit: this phrasemill was built without the editor dialog (Qt 6 Widgets)");
 }
 
 } // namespace phrasemill

@@ -5,6 +5,7 @@
 #include <rtl/FormFiles.h>
 #include <rtl/Streams.h>
 #include <rtl/TextForm.h>
+#include <rtl/TextLines.h>
 
 #include <optional>
 #include <utility>
@@ -12,14 +13,6 @@
 namespace phrasemill {
 
 namespace {
-
-rtl::TFormObject& ObjectAt(rtl::TFormObject& Root, const TObjectPath& Path)
-{
-    rtl::TFormObject* object = &Root;
-    for (const std::size_t index : Path)
-        object = &object->Children.at(index);
-    return *object;
-}
 
 // The whole form in the standard layout, with the given line ends.
 std::string WholeText(const rtl::TFormObject& Root, std::string_view LineEnd)
@@ -29,15 +22,8 @@ std::string WholeText(const rtl::TFormObject& Root, std::string_view LineEnd)
     if (LineEnd == "\r\n")
         return stream.DataString();
     std::string text;
-    const std::string& written = stream.DataString();
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written.compare(i, 2, "\r\n") == 0) {
-            text += LineEnd;
-            ++i;
-        } else {
-            text += written[i];
-        }
-    }
+    for (const std::string_view line : rtl::SplitLines(stream.DataString()))
+        (text += line) += LineEnd;
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <rtl/BinaryForm.h>
 #include <rtl/Streams.h>
 #include <rtl/TextForm.h>
+#include <rtl/TextLines.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,14 +24,6 @@ std::string BinaryObject(const rtl::TFormObject& Object)
     return stream.DataString().substr(rtl::FilerSignature.size());
 }
 
-const rtl::TFormObject& ObjectAt(const rtl::TFormObject& Root, const TObjectPath& Path)
-{
-    const rtl::TFormObject* object = &Root;
-    for (const std::size_t index : Path)
-        object = &object->Children.at(index);
-    return *object;
-}
-
 // One line of a text: its text and its line end. Lines end as the text
 // form reader counts them: at LF, CR LF or a lone CR.
 struct TLine {
@@ -38,17 +31,18 @@ struct TLine {
     std::string_view End;
 };
 
-std::vector<TLine> SplitLines(std::string_view Text)
+// The lines of Text with their line ends: what lies between a line and the
+// next (the last line's end is empty when the text has none).
+std::vector<TLine> LinesWithEnds(std::string_view Text)
 {
+    const std::vector<std::string_view> split = rtl::SplitLines(Text);
     std::vector<TLine> lines;
-    std::size_t start = 0;
-    while (start < Text.size()) {
-        const std::size_t stop = std::min(Text.find_first_of("\r\n", start), Text.size());
-        std::size_t next = stop;
-        if (next < Text.size())
-            next += Text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({Text.substr(start, stop - start), Text.substr(stop, next - stop)});
-        start = next;
+    lines.reserve(split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const std::size_t stop = static_cast<std::size_t>(split[i].data() - Text.data()) + split[i].size();
+        const std::size_t next =
+            i + 1 < split.size() ? static_cast<std::size_t>(split[i + 1].data() - Text.data()) : Text.size();
+        lines.push_back({split[i], Text.substr(stop, next - stop)});
     }
     return lines;
 }
@@ -76,7 +70,7 @@ bool IsIdentChar(char C)
 // object's keyword opens it or its "end" fills it alone.
 class TTextLines {
 public:
-    explicit TTextLines(std::string_view Text) : FLines(SplitLines(Text)) {}
+    explicit TTextLines(std::string_view Text) : FLines(LinesWithEnds(Text)) {}
 
     const TLine& Line(std::size_t Number) const { return FLines[Number - 1]; }
     std::size_t Count() const { return FLines.size(); }
@@ -161,7 +155,7 @@ std::optional<std::string> SpliceTextObject(std::string_view Text, const rtl::TF
     std::string result;
     for (std::size_t n = 1; n < firstLine; ++n)
         (result += lines.Line(n).Text) += lines.Line(n).End;
-    const std::vector<TLine> written = SplitLines(stream.DataString());
+    const std::vector<TLine> written = LinesWithEnds(stream.DataString());
     for (std::size_t i = 0; i < written.size(); ++i)
         ((result += indent) += written[i].Text) += i + 1 < written.size() ? lineEnd : lines.Line(endLine).End;
     for (std::size_t n = endLine + 1; n <= lines.Count(); ++n)

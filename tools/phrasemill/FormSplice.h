@@ -3,18 +3,15 @@
 // the lines (layout, indentation, line ends) of a text form.
 #pragma once
 
+#include "ObjectPath.h"
+
 #include <rtl/FormTree.h>
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace phrasemill {
-
-// Child indexes from the root down to an object; empty for the root.
-using TObjectPath = std::vector<std::size_t>;
 
 // Bytes is a binary form file whose tree is Root. Returns the file with the
 // object at Path stored as Changed instead, or nullopt when the object's

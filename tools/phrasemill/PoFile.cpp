@@ -9,8 +9,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -118,7 +120,65 @@ private:
     std::string FName;
 };
 
+// The ISO 639 code of a locale's language; empty for a language not in
+// the list.
+std::string LanguageCode(int Locale)
+{
+    static const std::pair<int, const char*> codes[] = {
+        {0x04, "zh"}, {0x05, "cs"}, {0x06, "da"}, {0x07, "de"}, {0x08, "el"}, {0x09, "en"}, {0x0a, "es"},
+        {0x0b, "fi"}, {0x0c, "fr"}, {0x0e, "hu"}, {0x10, "it"}, {0x11, "ja"}, {0x12, "ko"}, {0x13, "nl"},
+        {0x14, "nb"}, {0x15, "pl"}, {0x16, "pt"}, {0x19, "ru"}, {0x1d, "sv"}, {0x1f, "tr"}, {0x22, "uk"},
+    };
+    if (Locale < 0)
+        return "";
+    for (const auto& [primary, code] : codes)
+        if ((Locale & 0x3ff) == primary)
+            return code;
+    return "";
+}
+
+bool IsUtf8(std::string_view Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > Text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(Text[i + k]) >> 6) != 2)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<std::pair<std::string, std::string>> PoHeader(const std::string& FormFileName,
+                                                          const std::string& TranslatorName, int Locale,
+                                                          const std::vector<TPoEntry>& Entries)
+{
+    bool utf8 = true;
+    for (const TPoEntry& entry : Entries)
+        utf8 = utf8 && IsUtf8(entry.Original) && IsUtf8(entry.Translation);
+    char revised[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    std::strftime(revised, sizeof revised, "%Y-%m-%d %H:%M+0000", ::gmtime_r(&now, &utc));
+    std::vector<std::pair<std::string, std::string>> header = {
+        {"Project-Id-Version", rtl::ExtractFileName(FormFileName)},
+        {"PO-Revision-Date", revised},
+        {"Last-Translator", ""},
+        {"Language-Team", ""},
+        {"MIME-Version", "1.0"},
+        {"Content-Type", std::string("text/plain; charset=") + (utf8 ? "UTF-8" : "CP1252")},
+        {"Content-Transfer-Encoding", "8bit"}};
+    if (const std::string code = LanguageCode(Locale); !code.empty())
+        header.emplace_back("Language", code);
+    header.emplace_back("X-Phrasemill-Translator", TranslatorName);
+    header.emplace_back("X-Phrasemill-Locale", std::to_string(Locale));
+    return header;
+}
 
 std::string PoFileText(const TPoCatalog& Catalog)
 {

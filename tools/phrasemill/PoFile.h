@@ -23,6 +23,17 @@ struct TPoCatalog {
     std::vector<TPoEntry> Entries;
 };
 
+// The header fields of the export of the translator TranslatorName ("MainForm.Phrasemill1")
+// of the form file FormFileName, with the locale Locale and the entries
+// Entries: the fields msgfmt --check asks for (a translator's tool fills in
+// who translated), the charset (UTF-8 when every text of Entries is valid
+// UTF-8, else CP1252, the Windows code page such bytes most likely are; no
+// text is converted), the language for the locales the tool knows a code
+// for, and the translator and its locale.
+std::vector<std::pair<std::string, std::string>> PoHeader(const std::string& FormFileName,
+                                                          const std::string& TranslatorName, int Locale,
+                                                          const std::vector<TPoEntry>& Entries);
+
 // The text of the PO file of Catalog, as libgettextpo writes it: the header
 // entry from Catalog.Header, then the entries in their order.
 std::string PoFileText(const TPoCatalog& Catalog);

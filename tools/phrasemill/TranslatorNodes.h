@@ -2,7 +2,7 @@
 // the root, and picking one by name.
 #pragma once
 
-#include "FormSplice.h"
+#include "ObjectPath.h"
 
 #include <rtl/FormTree.h>
 

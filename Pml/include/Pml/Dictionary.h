@@ -16,6 +16,7 @@
 // which work on the file's bytes.
 #pragma once
 
+#include <Pml/LoadReport.h>
 #include <Pml/Visibility.h>
 
 #include <rtl/StringList.h>
@@ -42,6 +43,9 @@ PML_HIDDEN std::string ExportDictionaryText(std::string_view OldText, const TSor
 // translation (the text after the line's first TAB, unescaped), in file
 // order, so a later line for the same original wins. Lines end at each CR
 // or LF; lines without a TAB and originals the table lacks change nothing.
-PML_HIDDEN void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator);
+// Report, when given, gets the lines passed over and the count of
+// originals translated (LoadReport.h), the lines named as in FileName.
+PML_HIDDEN void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator, TLoadReport* Report = nullptr,
+                                     const std::string& FileName = std::string());
 
 } // namespace Pml

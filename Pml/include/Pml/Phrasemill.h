@@ -4,6 +4,7 @@
 // table is offered to the live translators, newest first.
 #pragma once
 
+#include <Pml/LoadReport.h>
 #include <Pml/SortList.h>
 #include <Pml/Visibility.h>
 
@@ -167,8 +168,8 @@ public:
     // locale's translation lines) in the properties file FileName.
     void SaveTo(const std::string& FileName);
     // Merges the owner's lines of FileName into the table; False when the
-    // file does not exist.
-    bool LoadFrom(const std::string& FileName);
+    // file does not exist. Report, when given, gets the lines passed over.
+    bool LoadFrom(const std::string& FileName, TLoadReport* Report = nullptr);
     // The directory for file names without one: the project's while
     // designing, else the program's; ends with the directory separator.
     std::string GetAppDir() const;
@@ -187,8 +188,9 @@ public:
     // Merges the table into the tab-separated dictionary FileName.
     void TranslateTo(const std::string& FileName);
     // Gives each original the dictionary knows its translation; False when
-    // the file does not exist.
-    bool TranslateFrom(const std::string& FileName);
+    // the file does not exist. Report, when given, gets the lines passed
+    // over and the count of originals translated.
+    bool TranslateFrom(const std::string& FileName, TLoadReport* Report = nullptr);
 
 private:
     // The two lists are of classes of the translator's own that tell it of

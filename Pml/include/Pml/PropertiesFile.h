@@ -17,6 +17,7 @@
 // place.
 #pragma once
 
+#include <Pml/LoadReport.h>
 #include <Pml/Visibility.h>
 
 #include <rtl/StringList.h>
@@ -66,12 +67,14 @@ PML_HIDDEN std::string SavePropertiesText(std::string_view OldText, std::string_
 // present is re-pointed, its former translation stays unreferenced); a
 // translation line fills the entry of the original line just before it when
 // both have the same key, and is ignored otherwise. Keys and values are cut
-// to 4095 bytes. Work grows as n log n.
+// to 4095 bytes. Work grows as n log n. Report, when given, gets the lines
+// passed over (LoadReport.h).
 //
 // Throws rtl::EConvertError "FileName:Line: ..." for a line of the owner
 // whose locale text is not an integer, or a value whose literal has a "#"
 // without a digit; what the lines before it merged stays in the table.
 PML_HIDDEN void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,
-                                   rtl::TStrings& Translations, const std::string& FileName);
+                                   rtl::TStrings& Translations, const std::string& FileName,
+                                   TLoadReport* Report = nullptr);
 
 } // namespace Pml
