@@ -147,6 +147,13 @@ TChangeOutcome PoImport(const TLiveTranslator& Live, const std::string& File, st
     return {TranslatedFrom(translated, translator, File)};
 }
 
+// Before anything is read.
+void RequirePoFiles(TCommand Command)
+{
+    if (!PoFilesBuiltIn)
+        throw ENotBuiltIn(CommandName(Command) + ": this phrasemill was built without PO files (libgettextpo)");
+}
+
 } // namespace
 
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
@@ -186,10 +193,12 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
     case TCommand::Convert:
         return Convert(Line, Err);
     case TCommand::PoExport:
+        RequirePoFiles(Line.Command);
         return WriteTableOut(Line, Err, [&](const TLiveTranslator& Live, const std::string& File) {
             return PoExport(Live, Line.Operands[0], File, Err);
         });
     case TCommand::PoImport:
+        RequirePoFiles(Line.Command);
         return ChangeTable(Line, Err, Line.Operands[1],
                            [&](TLiveTranslator& Live) { return PoImport(Live, Line.Operands[1], Err); });
     case TCommand::Edit:

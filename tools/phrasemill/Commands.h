@@ -19,11 +19,12 @@ constexpr int ExitFailure = 2;
 // what it did (unless Line.Quiet), the lines of its input it skipped, and
 // the note of a missing file to read. Returns ExitSuccess or
 // ExitNoFileToRead; throws for anything else (rtl::Exception for files and
-// forms, ENoSuchTranslator, EEditorMissing).
+// forms, ENoSuchTranslator, ENotBuiltIn).
 int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err);
 
-// A phrasemill built without Qt 6 Widgets asked for the editor dialog.
-class EEditorMissing : public std::runtime_error {
+// A phrasemill built without a library asked for what it gives: the editor
+// dialog without Qt 6 Widgets, the PO commands without libgettextpo.
+class ENotBuiltIn : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -31,7 +32,7 @@ public:
 // phrasemill edit: the editor dialog on the table, written back as
 // ChangeTable (TableChange.h) writes it. EditCommand.cpp where Qt 6 Widgets
 // is there to build it; without, EditCommandMissing.cpp throws
-// EEditorMissing before reading anything.
+// ENotBuiltIn before reading anything.
 int Edit(const TCommandLine& Line, std::ostream& Err);
 
 } // namespace phrasemill

@@ -5,7 +5,7 @@ namespace phrasemill {
 
 int Edit(const TCommandLine&, std::ostream&)
 {
-    throw EEditorMissing("edit: this phrasemill was built without the editor dialog (Qt 6 Widgets)");
+    throw ENotBuiltIn("edit: this phrasemill was built without the editor dialog (Qt 6 Widgets)");
 }
 
 } // namespace phrasemill

@@ -154,6 +154,8 @@ bool IsUtf8(std::string_view Text)
 
 } // namespace
 
+const bool PoFilesBuiltIn = true;
+
 std::vector<std::pair<std::string, std::string>> PoHeader(const std::string& FormFileName,
                                                           const std::string& TranslatorName, int Locale,
                                                           const std::vector<TPoEntry>& Entries)

@@ -9,6 +9,10 @@
 
 namespace phrasemill {
 
+// False in a phrasemill built without libgettextpo (no MinGW build of it
+// here): ReadPoFile and PoFileText then throw ENotBuiltIn (PoFileMissing.cpp).
+extern const bool PoFilesBuiltIn;
+
 struct TPoEntry {
     std::string Original;    // msgid
     std::string Translation; // msgstr; empty when untranslated

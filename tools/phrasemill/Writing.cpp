@@ -1,11 +1,7 @@
 #include "Writing.h"
 
+#include <rtl/Files.h>
 #include <rtl/SysUtils.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include <unistd.h>
 
 namespace phrasemill {
 
@@ -16,11 +12,11 @@ void Writing(const std::string& FileName, const std::function<void()>& Write)
     } catch (const rtl::EFCreateError&) {
         const std::string path = rtl::ExtractFilePath(FileName);
         const std::string directory = path.empty() ? std::string(".") : path;
-        const int error = ::access(directory.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
-        if (error == EACCES || error == EROFS || error == EPERM)
+        const std::string refused = rtl::NewFilesRefusedIn(directory);
+        if (!refused.empty())
             throw rtl::EFCreateError("Cannot create file \"" + FileName + "\". The directory \"" + directory +
-                                     "\" does not allow creating the temporary file that replaces it (" +
-                                     std::strerror(error) + ")");
+                                     "\" does not allow creating the temporary file that replaces it (" + refused +
+                                     ")");
         throw;
     }
 }

@@ -3,6 +3,7 @@
 // usage.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "PoFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,7 +28,11 @@ int main(int argc, char** argv)
         return ExitSuccess;
     }
     if (line.Command == TCommand::Help || line.WantsHelp) {
-        std::cout << HelpText(line.Command == TCommand::Help ? line.HelpTopic : line.Command);
+        const TCommand topic = line.Command == TCommand::Help ? line.HelpTopic : line.Command;
+        std::cout << HelpText(topic);
+        if (!PoFilesBuiltIn && (topic == TCommand::Help || topic == TCommand::PoExport || topic == TCommand::PoImport))
+            std::cout << "\nThis phrasemill was built without PO files (libgettextpo, which has no build for\n"
+                         "this system): po-export and po-import are not available.\n";
         return ExitSuccess;
     }
     try {

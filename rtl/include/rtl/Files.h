@@ -17,6 +17,11 @@ std::string ReadWholeFile(const std::string& FileName);
 // gets mode 0666 less the umask; an existing one keeps its mode.
 void WriteFileAtomic(const std::string& FileName, std::string_view Data);
 
+// The system's reason why Directory refuses new files (no permission, a
+// read-only file system), such as the temporary file WriteFileAtomic makes;
+// empty when it takes them, or fails otherwise (it does not exist, say).
+std::string NewFilesRefusedIn(const std::string& Directory);
+
 // Test hook: when set, WriteFileAtomic calls it before each step ("create",
 // "write", "sync", "rename") with the step's name; a non-zero result makes
 // that step fail as if the system call had failed with that errno value.

@@ -178,6 +178,14 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data)
     SyncDirectory(directory);
 }
 
+std::string NewFilesRefusedIn(const std::string& Directory)
+{
+    if (::access(Directory.c_str(), W_OK | X_OK) == 0)
+        return {};
+    const int error = errno;
+    return error == EACCES || error == EROFS || error == EPERM ? SysErrorMessage(error) : std::string();
+}
+
 bool FileExists(const std::string& FileName)
 {
     struct stat info {};

@@ -93,6 +93,19 @@ DWORD MakeTemporaryFile(const std::string& Target, std::wstring& Name)
 
 } // namespace
 
+std::string NewFilesRefusedIn(const std::string& Directory)
+{
+    // The only sure way to tell is to make one.
+    wchar_t name[MAX_PATH + 16];
+    if (::GetTempFileNameW(WideName(Directory).c_str(), L"pml", 0, name) != 0) {
+        ::DeleteFileW(name);
+        return {};
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT ? SysErrorMessage(static_cast<int>(error))
+                                                                        : std::string();
+}
+
 bool FileExists(const std::string& FileName)
 {
     const DWORD attributes = ::GetFileAttributesW(WideName(FileName).c_str());
