@@ -183,8 +183,7 @@ int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer
     // Nothing to look the text up in: no second load for a small buffer,
     // no search for a zero byte. A buffer of no size holds no text (user32
     // answers it with a pointer to the resource).
-    if (len <= 0 || BufferMax < 1 || OrgLoadString.load(std::memory_order_relaxed) == nullptr ||
-        !ChainMayTranslate())
+    if (len <= 0 || BufferMax < 1 || OrgLoadString.load(std::memory_order_relaxed) == nullptr || !ChainMayTranslate())
         return len;
     std::string_view text = LoadedText(Buffer, len);
     // A caller's small buffer may have cut the text: the translators look

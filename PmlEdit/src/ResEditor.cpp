@@ -68,9 +68,8 @@ unsigned TResEditor::DefaultCodePage()
 }
 
 TResEditor::TResEditor(QWidget* Parent, unsigned CodePage)
-    : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()),
-      FText(CodePage),
-      FWorkingCopy(FText), FSavedGlobalTranslation(Pml::GlobalTranslation.load())
+    : QDialog(Parent), FUi(std::make_unique<Ui::TResEditor>()), FText(CodePage), FWorkingCopy(FText),
+      FSavedGlobalTranslation(Pml::GlobalTranslation.load())
 {
     // FormCreate
     Pml::GlobalTranslation.store(false);

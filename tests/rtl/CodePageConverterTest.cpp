@@ -22,7 +22,10 @@ TEST(CodePageConverter, ConvertsBothWaysAsTheCodePageSays)
          u"Grüße € œ"},
         {1251, "\xcf\xf0\xe8\xe2\xe5\xf2", u"Привет"},
         {1253, "\xc1\xe8\xde\xed\xe1", u"Αθήνα"},
-        {28592, "\xb3\xf3" "d\xbc", u"łódź"},
+        {28592,
+         "\xb3\xf3"
+         "d\xbc",
+         u"łódź"},
         {65001,
          "Gr\xc3\xbc\xc3\x9f"
          "e",
