@@ -6,9 +6,11 @@
 #      targets, and the throughput of loads on one and on two threads;
 #   2. instructions per lookup, counted by callgrind (no target);
 #   3. heap bytes per translation-table entry;
-#   4. the translation files' operations at 1,000 to 1,000,000 entries
+#   4. pmllookuptimes, the translated LoadStringA hit and miss in plain
+#      timing (beside PMLBENCH; built for Windows by make bench-windows);
+#   5. the translation files' operations at 1,000 to 1,000,000 entries
 #      against msgmerge and msgfmt (pmlfilebench, beside PMLBENCH);
-#   5. the editor dialog's long operations (pmleditbench) and the designer
+#   6. the editor dialog's long operations (pmleditbench) and the designer
 #      host opening and saving a form of 100,000 entries (pmldesignerbench).
 #
 # Usage: bench/run.sh PMLBENCH [benchmark flags...]
@@ -69,6 +71,10 @@ done | tee "$work/instructions.txt"
 echo
 echo "== Heap per translation-table entry"
 "$pmlbench" --memory | tee "$work/memory.txt"
+
+echo
+echo "== Translated LoadStringA without Google Benchmark (make bench-windows runs it under Wine too)"
+"$(dirname "$pmlbench")/pmllookuptimes"
 
 echo
 # Word splitting of FILEBENCH_ARGS is wanted: it holds several flags.
