@@ -2,7 +2,7 @@
 // slot leads to a stub that binds it on the first call. The translator unit
 // replaces it with the function itself, never calls the stub, and puts the
 // stub back when the last translator goes.
-#include "delay_res.h"
+#include "strings_res.h"
 
 #include <Pml/ImportSlots.h>
 #include <Pml/Interception.h>
