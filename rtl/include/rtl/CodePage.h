@@ -28,9 +28,11 @@ public:
     std::string Encode(std::u16string_view Text) const;
 
 private:
-    unsigned FCodePage;
-    void* FDecoder = nullptr; // the system's converters, where it has any
-    void* FEncoder = nullptr;
+    // Windows converts by the code page's number; iconv by the converters
+    // opened for it.
+    [[maybe_unused]] unsigned FCodePage;
+    [[maybe_unused]] void* FDecoder = nullptr;
+    [[maybe_unused]] void* FEncoder = nullptr;
 };
 
 } // namespace rtl
