@@ -1,17 +1,12 @@
 #include <Pml/ImportSlots.h>
 
 #include "ElfModule.h"
-
-#include <rtl/SysUtils.h>
-#include <rtl/WinApi.h>
+#include "LoadedModules.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,13 +30,6 @@ constexpr std::uint32_t RelocGlobDat = R_AARCH64_GLOB_DAT;
 #else
 #error "Import slots are implemented for x86_64 and aarch64 only."
 #endif
-
-std::string AddressText(const void* Address)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", Address);
-    return text;
-}
 
 class TDlHandle {
 public:
@@ -198,12 +186,6 @@ void* BoundTarget(const TLoadedModule& Module, const std::vector<void**>& Slots,
     return bound;
 }
 
-std::mutex& SlotWriteMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 } // namespace
 
 std::string FindImportSlots(const void* ModuleAddress, const char* Symbol, const char* Version, TImportSlots& Out)
@@ -254,33 +236,16 @@ std::string FindImportSlots(const void* ModuleAddress, const char* Symbol, const
     return {};
 }
 
-std::string WriteImportSlot(void** Slot, void* Value)
+bool InLoadedModule(const void* Address, std::size_t Size)
 {
     TLoadedModule module;
-    if (!FindLoadedModule(Slot, module) || !module.Contains(Slot, sizeof(void*)))
-        return "import slot " + AddressText(Slot) + " lies in no loaded module; nothing is written";
-    // Named only when something fails: the way that succeeds allocates
-    // nothing.
-    const auto slotName = [&] { return "import slot " + AddressText(Slot) + " of " + ModulePath(module); };
-    if (reinterpret_cast<std::uintptr_t>(Slot) % alignof(void*) != 0)
-        return slotName() + " is not aligned; nothing is written";
+    return FindLoadedModule(Address, module) && module.Contains(Address, Size);
+}
 
-    // Serialized, so that one writer cannot make a page read-only again while
-    // another is still writing a slot on it.
-    std::lock_guard<std::mutex> lock(SlotWriteMutex());
-    rtl::DWORD previous = 0;
-    if (!VirtualProtect(Slot, sizeof(void*), PAGE_READWRITE, &previous))
-        return "cannot make " + slotName() + " writable: " + rtl::SysErrorMessage(errno);
-    // Other threads may call through the slot meanwhile: they see the old or
-    // the new value, never a torn one.
-    std::atomic_ref<void*>(*Slot).store(Value, std::memory_order_release);
-    if (previous != PAGE_READWRITE) {
-        rtl::DWORD unused = 0;
-        if (!VirtualProtect(Slot, sizeof(void*), previous, &unused))
-            return "cannot restore the protection of " + slotName() +
-                   " after writing it: " + rtl::SysErrorMessage(errno);
-    }
-    return {};
+std::string LoadedModulePath(const void* Address)
+{
+    TLoadedModule module;
+    return FindLoadedModule(Address, module) ? ModulePath(module) : "no loaded module";
 }
 
 } // namespace Pml

@@ -1,17 +1,14 @@
 #include <Pml/ImportSlots.h>
 
+#include "LoadedModules.h"
 #include "PeModule.h"
 
 #include <rtl/Ascii.h>
-#include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,13 +19,6 @@ const char* const RunTimeProvider = PML_RUN_TIME_DLL;
 const char* const LoadStringProvider = "USER32.dll";
 
 namespace {
-
-std::string AddressText(const void* Address)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", Address);
-    return text;
-}
 
 // The loaded module whose image holds Address, or null; its reference count
 // stays as it was.
@@ -59,12 +49,6 @@ std::string NoImportMessage(const char* Symbol, const char* Provider, const std:
         message += std::string(", not from ") + Provider + ")";
     }
     return message;
-}
-
-std::mutex& SlotWriteMutex()
-{
-    static std::mutex mutex;
-    return mutex;
 }
 
 } // namespace
@@ -133,38 +117,16 @@ std::string FindImportSlots(const void* ModuleAddress, const char* Symbol, const
     return {};
 }
 
-std::string WriteImportSlot(void** Slot, void* Value)
+bool InLoadedModule(const void* Address, std::size_t Size)
 {
-    const HMODULE module = ModuleOf(Slot);
-    if (module == nullptr)
-        return "import slot " + AddressText(Slot) + " lies in no loaded module; nothing is written";
-    // Named only when something fails: the way that succeeds allocates
-    // nothing.
-    const auto slotName = [&] { return "import slot " + AddressText(Slot) + " of " + ModulePath(module); };
-    // The reason is taken before the slot's name is made, which calls the
-    // system again.
-    const auto failure = [&](const char* What, const char* After) {
-        const std::string reason = rtl::SysErrorMessage(static_cast<int>(::GetLastError()));
-        return What + slotName() + After + reason;
-    };
-    if (reinterpret_cast<std::uintptr_t>(Slot) % alignof(void*) != 0)
-        return slotName() + " is not aligned; nothing is written";
+    const HMODULE module = ModuleOf(Address);
+    return module != nullptr && ModuleOf(static_cast<const char*>(Address) + Size - 1) == module;
+}
 
-    // Serialized, so that one writer cannot make a page read-only again while
-    // another is still writing a slot on it.
-    std::lock_guard<std::mutex> lock(SlotWriteMutex());
-    DWORD previous = 0;
-    if (!::VirtualProtect(Slot, sizeof(void*), PAGE_READWRITE, &previous))
-        return failure("cannot make ", " writable: ");
-    // Other threads may call through the slot meanwhile: they see the old or
-    // the new value, never a torn one.
-    std::atomic_ref<void*>(*Slot).store(Value, std::memory_order_release);
-    if (previous != PAGE_READWRITE) {
-        DWORD unused = 0;
-        if (!::VirtualProtect(Slot, sizeof(void*), previous, &unused))
-            return failure("cannot restore the protection of ", " after writing it: ");
-    }
-    return {};
+std::string LoadedModulePath(const void* Address)
+{
+    const HMODULE module = ModuleOf(Address);
+    return module != nullptr ? ModulePath(module) : "no loaded module";
 }
 
 } // namespace Pml

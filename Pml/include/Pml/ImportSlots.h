@@ -8,9 +8,9 @@
 // address table. Writing another function's address into every slot of a
 // symbol redirects that module's calls, and only that module's.
 //
-// One implementation per format: ElfModule reads an ELF module and
-// ImportSlotsElf finds and writes its slots; PeModule and ImportSlotsPe do the
-// same for Windows.
+// One finder per format: ElfModule reads an ELF module and ImportSlotsElf
+// finds its slots; PeModule and ImportSlotsPe do the same for Windows.
+// ImportSlots writes a slot of either.
 #pragma once
 
 #include <Pml/Visibility.h>

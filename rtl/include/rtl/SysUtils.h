@@ -76,6 +76,10 @@ int StrToInt(std::string_view S);
 // systems, GetLastError's on Windows), without a line break.
 std::string SysErrorMessage(int ErrorCode);
 
+// The calling thread's error code of the last system call that failed
+// (errno on POSIX systems, GetLastError on Windows), for SysErrorMessage.
+int GetLastOSError();
+
 // True when a regular file (not a directory) of that name exists. A relative
 // name is taken from the process's current directory.
 bool FileExists(const std::string& FileName);

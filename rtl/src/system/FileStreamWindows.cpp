@@ -24,8 +24,7 @@ TFileStream::TFileStream(const std::string& FileName) : FFileName(FileName)
     const HANDLE handle = ::CreateFileW(WideName(FileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFOpenError("Cannot open file \"" + FileName + "\". " +
-                          SysErrorMessage(static_cast<int>(::GetLastError())));
+        throw EFOpenError("Cannot open file \"" + FileName + "\". " + SysErrorMessage(GetLastOSError()));
     FHandle = reinterpret_cast<std::intptr_t>(handle);
 }
 
@@ -42,8 +41,7 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count)
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(Count - total, 1u << 30));
         DWORD read = 0;
         if (!::ReadFile(HandleOf(FHandle), bytes + total, chunk, &read, nullptr))
-            throw EInOutError("Cannot read file \"" + FFileName + "\". " +
-                              SysErrorMessage(static_cast<int>(::GetLastError())));
+            throw EInOutError("Cannot read file \"" + FFileName + "\". " + SysErrorMessage(GetLastOSError()));
         if (read == 0)
             break;
         total += read;
@@ -65,8 +63,7 @@ std::uint64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
     distance.QuadPart = Offset;
     LARGE_INTEGER position{};
     if (!::SetFilePointerEx(HandleOf(FHandle), distance, &position, method))
-        throw EStreamError("Cannot seek in file \"" + FFileName + "\". " +
-                           SysErrorMessage(static_cast<int>(::GetLastError())));
+        throw EStreamError("Cannot seek in file \"" + FFileName + "\". " + SysErrorMessage(GetLastOSError()));
     return static_cast<std::uint64_t>(position.QuadPart);
 }
 

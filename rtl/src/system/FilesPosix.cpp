@@ -107,31 +107,6 @@ void SyncDirectory(const std::string& Directory)
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& FileName)
-{
-    TFileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.IsOpen())
-        throw EFOpenError("Cannot open file \"" + FileName + "\". " + SysErrorMessage(errno));
-
-    std::string contents;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), block, sizeof block);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError("Cannot read file \"" + FileName + "\". " + SysErrorMessage(errno));
-        }
-        contents.append(block, static_cast<std::size_t>(got));
-    }
-    return contents;
-}
-
 void WriteFileAtomic(const std::string& FileName, std::string_view Data)
 {
     std::string target;

@@ -112,31 +112,6 @@ bool FileExists(const std::string& FileName)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string ReadWholeFile(const std::string& FileName)
-{
-    THandle file(::CreateFileW(WideName(FileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen())
-        throw EFOpenError("Cannot open file \"" + FileName + "\". " +
-                          SysErrorMessage(static_cast<int>(::GetLastError())));
-
-    std::string contents;
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0)
-        contents.reserve(static_cast<std::size_t>(size.QuadPart));
-    char block[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.Get(), block, sizeof block, &got, nullptr))
-            throw EInOutError("Cannot read file \"" + FileName + "\". " +
-                              SysErrorMessage(static_cast<int>(::GetLastError())));
-        if (got == 0)
-            break;
-        contents.append(block, got);
-    }
-    return contents;
-}
-
 void WriteFileAtomic(const std::string& FileName, std::string_view Data)
 {
     // The temporary file sits in the target's directory, so the move stays

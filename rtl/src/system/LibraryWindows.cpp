@@ -10,7 +10,7 @@ TLibrary::TLibrary(const std::string& FileName)
 {
     FHandle = ::LoadLibraryW(WideName(FileName).c_str());
     if (FHandle == nullptr)
-        throw ELibraryError("Cannot load " + FileName + ": " + SysErrorMessage(static_cast<int>(::GetLastError())));
+        throw ELibraryError("Cannot load " + FileName + ": " + SysErrorMessage(GetLastOSError()));
 }
 
 TLibrary::~TLibrary()

@@ -27,4 +27,9 @@ std::string SysErrorMessage(int ErrorCode)
     return ErrorResult(::strerror_r(ErrorCode, buffer, sizeof buffer), buffer, ErrorCode);
 }
 
+int GetLastOSError()
+{
+    return errno;
+}
+
 } // namespace rtl

@@ -16,4 +16,9 @@ std::string SysErrorMessage(int ErrorCode)
     return std::string(buffer, length);
 }
 
+int GetLastOSError()
+{
+    return static_cast<int>(::GetLastError());
+}
+
 } // namespace rtl
