@@ -7,10 +7,10 @@
 # also links Phrasemill::rtl. On Windows the scripts themselves are the
 # module's resources, compiled by the resource compiler, and LoadStringA is
 # user32's; pmlrc still checks them and writes the registration and the
-# records, run under CMAKE_CROSSCOMPILING_EMULATOR when cross-building. For every string whose identifier the scripts
-# write as a #define'd NAME, the generated header <first script's name>_res.h
-# declares a TResStringRec ResStr_NAME to pass to LoadResString; <target>
-# finds it on its include path.
+# records, run under CMAKE_CROSSCOMPILING_EMULATOR when cross-building.
+# For every string whose identifier the scripts write as a #define'd NAME,
+# the generated header <first script's name>_res.h declares a TResStringRec
+# ResStr_NAME to pass to LoadResString; <target> finds it on its include path.
 #
 # A module has one string table, so a target takes one call with all of its
 # scripts. #include "file" is looked up beside the including file, then in
