@@ -125,7 +125,7 @@ TEST(PeImports, WhatCannotBeInterceptedIsSaid)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Case);
         Pml::TImportSlots slots;
-        EXPECT_EQ(Pml::FindImportSlots(row.Module, row.Symbol, row.Provider, slots), row.Error);
+        EXPECT_EQ(Pml::FindImportSlots(row.Module, row.Symbol, row.Provider, slots).Text, row.Error);
         EXPECT_TRUE(slots.Slots.empty());
         EXPECT_EQ(slots.Warnings, row.Warnings);
     }
@@ -134,12 +134,13 @@ TEST(PeImports, WhatCannotBeInterceptedIsSaid)
 TEST(PeImports, NoSlotOfAModuleIsWritten)
 {
     void* stack = nullptr;
-    const std::string error = Pml::WriteImportSlot(&stack, nullptr);
+    const std::string error = Pml::WriteImportSlot(&stack, nullptr).Text;
     EXPECT_NE(error.find("lies in no loaded module; nothing is written"), std::string::npos) << error;
 
     Pml::TImportSlots slots;
     EXPECT_EQ(
-        Pml::FindImportSlots(&stack, "LoadStringA", "USER32.dll", slots), "no loaded module contains address " + [&] {
+        Pml::FindImportSlots(&stack, "LoadStringA", "USER32.dll", slots).Text,
+        "no loaded module contains address " + [&] {
             char text[32];
             std::snprintf(text, sizeof text, "%p", static_cast<void*>(&stack));
             return std::string(text);
