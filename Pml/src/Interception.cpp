@@ -285,14 +285,24 @@ int WINAPI CustomLoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl:
 
     // Looked up in the code page the tables hold: a text it cannot hold
     // exactly is no original of theirs.
-    char original[ResStringBufferSize];
-    const int originalLen = rtl::Utf16ToAnsi(text, original, sizeof original);
+    char narrow[ResStringBufferSize];
+    std::string_view original;
+    std::string longOriginal;
+    int originalLen = rtl::Utf16ToAnsi(text, narrow, sizeof narrow);
+    if (originalLen >= 0) {
+        original = std::string_view(narrow, static_cast<std::size_t>(originalLen));
+    } else if (originalLen == rtl::NoRoom) {
+        // A long text in a caller's large buffer: no unit takes more than
+        // three bytes.
+        longOriginal.resize(text.size() * 3);
+        originalLen = rtl::Utf16ToAnsi(text, longOriginal.data(), static_cast<int>(longOriginal.size()));
+        original = std::string_view(longOriginal.data(), static_cast<std::size_t>(std::max(originalLen, 0)));
+    }
     if (originalLen < 0)
         return len;
     const rtl::TReadSection section(ThreadReaderRecord());
     const rtl::TCountedText* translation = nullptr;
-    const TLookupEntry* entry =
-        FindInChain(std::string_view(original, static_cast<std::size_t>(originalLen)), translation);
+    const TLookupEntry* entry = FindInChain(original, translation);
     if (entry == nullptr)
         return len;
 

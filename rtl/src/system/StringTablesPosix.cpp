@@ -81,11 +81,29 @@ int DecodeEntry(const TStringTableEntry& Entry, WCHAR* Out, int Capacity)
     const int exact = AnsiToUtf16(bytes, Out, Capacity);
     if (exact != NotExact)
         return exact >= 0 ? exact : -1;
-    const std::u16string lenient = TCodePageConverter(GetACP()).Decode(bytes);
-    if (lenient.size() > static_cast<std::size_t>(Capacity))
-        return -1;
-    std::copy(lenient.begin(), lenient.end(), Out);
-    return static_cast<int>(lenient.size());
+    // Character by character: the shortest run of bytes (a code page's
+    // characters take at most four) that converts exactly, else U+FFFD for
+    // one byte.
+    int written = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        WCHAR units[2];
+        int count = NotExact;
+        std::size_t length = 1;
+        for (; length <= 4 && at + length <= bytes.size(); ++length)
+            if ((count = AnsiToUtf16(bytes.substr(at, length), units, 2)) > 0)
+                break;
+        if (count <= 0) {
+            units[0] = u'\xFFFD';
+            count = 1;
+            length = 1;
+        }
+        if (Capacity - written < count)
+            return -1;
+        std::copy(units, units + count, Out + written);
+        written += count;
+        at += length;
+    }
+    return written;
 }
 
 std::u16string DecodeEntry(const TStringTableEntry& Entry)
