@@ -3,6 +3,7 @@
 #include <Pml/Literals.h>
 #include <Pml/Phrasemill.h>
 #include <Pml/SortList.h>
+#include <Pml/Table.h>
 
 #include "TextLines.h"
 
@@ -71,10 +72,9 @@ std::string ExportDictionaryText(std::string_view OldText, const TSortList& Orig
     return JoinLines(lines);
 }
 
-void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator, TLoadReport* Report,
-                          const std::string& FileName)
+void ImportDictionaryText(std::string_view Text, TTable& Table, TLoadReport* Report, const std::string& FileName)
 {
-    const auto* originals = static_cast<const TSortList*>(Translator.ResStrings());
+    const TSortList* originals = &Table.Originals();
     // The originals some line named, by index: the table's order stays, as
     // setting the translation of an original present moves nothing.
     std::vector<bool> named(Report != nullptr ? static_cast<std::size_t>(originals->Count()) : 0);
@@ -91,29 +91,39 @@ void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator, TLoadR
         const std::string original = ReadString(lines[i].substr(0, tab));
         int index = -1;
         if (originals->SortFind(original, index)) {
-            Translator.SetTranslation(original, ReadString(lines[i].substr(tab + 1)));
+            Table.SetTranslation(original, ReadString(lines[i].substr(tab + 1)));
             if (Report != nullptr)
                 named[static_cast<std::size_t>(index)] = true;
         }
     }
     // The last line of an original gave its translation as it now stands.
     for (std::size_t index = 0; index < named.size(); ++index)
-        if (named[index] && !Translator.TranslationOf(originals->StringView(static_cast<int>(index))).empty())
+        if (named[index] && !Table.TranslationAt(static_cast<int>(index)).empty())
             ++Report->Translated;
+}
+
+void ExportDictionary(const TTable& Table, const std::string& FileName)
+{
+    const std::string oldText = ReadFileIfExists(FileName);
+    rtl::WriteFileAtomic(FileName, ExportDictionaryText(oldText, Table.Originals(), Table.Translations()));
+}
+
+bool ImportDictionary(TTable& Table, const std::string& FileName, TLoadReport* Report)
+{
+    if (!rtl::FileExists(FileName))
+        return false;
+    ImportDictionaryText(rtl::ReadWholeFile(FileName), Table, Report, FileName);
+    return true;
 }
 
 void TPhrasemill::TranslateTo(const std::string& FileName)
 {
-    const std::string oldText = ReadFileIfExists(FileName);
-    rtl::WriteFileAtomic(FileName, ExportDictionaryText(oldText, *FResStrings, *FTranslations));
+    ExportDictionary(FTable, FileName);
 }
 
 bool TPhrasemill::TranslateFrom(const std::string& FileName, TLoadReport* Report)
 {
-    if (!rtl::FileExists(FileName))
-        return false;
-    ImportDictionaryText(rtl::ReadWholeFile(FileName), *this, Report, FileName);
-    return true;
+    return ImportDictionary(FTable, FileName, Report);
 }
 
 } // namespace Pml

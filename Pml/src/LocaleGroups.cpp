@@ -56,9 +56,9 @@ void TPhrasemill::SetTranslate(bool Value)
     InternalTranslate(Value);
     // Others change through InternalTranslate only, so nothing cascades.
     ForEachReachableTranslator([&](TPhrasemill& other) {
-        if (&other == this || other.FLocale == 0)
+        if (&other == this || other.Locale() == 0)
             return true;
-        if (other.FLocale == FLocale)
+        if (other.Locale() == Locale())
             other.InternalTranslate(Value);
         else if (Value)
             other.InternalTranslate(false);
@@ -72,10 +72,10 @@ void TPhrasemill::Loaded()
     // A form may assign Translations after ResStrings (or twice): only now
     // can every original's index be checked against the final list.
     CheckTableAfterReading();
-    if (FLocale == 0)
+    if (Locale() == 0)
         return;
     ForEachReachableTranslator([&](TPhrasemill& other) {
-        if (&other == this || other.FLocale != FLocale)
+        if (&other == this || other.Locale() != Locale())
             return true;
         SetTranslate(other.Translate());
         return false;

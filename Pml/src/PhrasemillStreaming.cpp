@@ -84,9 +84,10 @@ void TPhrasemill::WriteResStrings(rtl::TWriter* Writer)
 {
     Writer->WriteListBegin();
     if (FFileName.empty()) {
-        for (int i = 0; i < FResStrings->Count(); ++i) {
-            Writer->WriteString(FResStrings->StringView(i));
-            Writer->WriteInteger(rtl::ObjectToInt(FResStrings->ObjectAt(i)));
+        const TSortList& originals = FTable.Originals();
+        for (int i = 0; i < originals.Count(); ++i) {
+            Writer->WriteString(originals.StringView(i));
+            Writer->WriteInteger(rtl::ObjectToInt(originals.ObjectAt(i)));
         }
     }
     Writer->WriteListEnd();
@@ -98,9 +99,10 @@ void TPhrasemill::WriteResStrings(rtl::TWriter* Writer)
 
 void TPhrasemill::CheckTableAfterReading() const
 {
-    const int translations = FTranslations->Count();
-    for (int i = 0; i < FResStrings->Count(); ++i) {
-        const auto index = rtl::ObjectToInt(FResStrings->ObjectAt(i));
+    const int translations = FTable.Translations().Count();
+    const TSortList& originals = FTable.Originals();
+    for (int i = 0; i < originals.Count(); ++i) {
+        const auto index = rtl::ObjectToInt(originals.ObjectAt(i));
         if (index < 0 || index >= translations)
             throw rtl::EReadError(StreamName(*this) + ": ResStrings index " + std::to_string(index) +
                                   " is outside Translations (" + std::to_string(translations) +
@@ -112,10 +114,11 @@ void TPhrasemill::CheckTableAfterReading() const
 void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
 {
     Reader->ReadListBegin();
-    const int translations = FTranslations->Count();
-    FResStrings->BeginUpdate();
+    const int translations = FTable.Translations().Count();
+    TSortList& originals = FTable.Originals();
+    originals.BeginUpdate();
     try {
-        FResStrings->Clear();
+        originals.Clear();
         while (!Reader->EndOfList()) {
             const std::string original = Reader->ReadString();
             const int index = Reader->ReadInteger();
@@ -126,14 +129,14 @@ void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
                 Reader->Error(StreamName(*this) + ": ResStrings index " + std::to_string(index) +
                               " is outside Translations (" + std::to_string(translations) +
                               (translations == 1 ? " item)" : " items)"));
-            FResStrings->AddObject(original, rtl::IntToObject(index));
+            originals.AddObject(original, rtl::IntToObject(index));
         }
-        PutInOrdinalOrder(*FResStrings);
+        PutInOrdinalOrder(originals);
     } catch (...) {
-        FResStrings->EndUpdate();
+        originals.EndUpdate();
         throw;
     }
-    FResStrings->EndUpdate();
+    originals.EndUpdate();
     Reader->ReadListEnd();
 
     if (FFileName.empty())
@@ -149,7 +152,7 @@ void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
     // the next load, one more set on every save and reopen. Without a file
     // the form's items stay as they are.
     if (merged)
-        CompactTranslations();
+        FTable.CompactTranslations();
 }
 
 } // namespace Pml

@@ -3,10 +3,12 @@
 
 #include <Pml/Literals.h>
 #include <Pml/SortList.h>
+#include <Pml/Table.h>
 
 #include "PropertiesLines.h"
 #include "TextLines.h"
 
+#include <rtl/Files.h>
 #include <rtl/SysUtils.h>
 
 #include <algorithm>
@@ -144,6 +146,18 @@ void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int L
         throw;
     }
     pending.Merge();
+}
+
+bool LoadPropertiesFile(TTable& Table, std::string_view OwnerName, const std::string& FileName, TLoadReport* Report)
+{
+    if (!rtl::FileExists(FileName))
+        return false;
+    const std::string text = rtl::ReadWholeFile(FileName);
+    // Every original line adds an entry: the lookup index is built once, at
+    // the end, instead of after each.
+    const TTable::TBatch batch(Table);
+    LoadPropertiesText(text, OwnerName, Table.Locale(), Table.Originals(), Table.Translations(), FileName, Report);
+    return true;
 }
 
 } // namespace Pml

@@ -6,11 +6,13 @@
 #include <Pml/Literals.h>
 #include <Pml/Phrasemill.h>
 #include <Pml/SortList.h>
+#include <Pml/Table.h>
 
 #include "PropertiesLines.h"
 #include "PropertiesOtherLocales.h"
 #include "TextLines.h"
 
+#include <rtl/Files.h>
 #include <rtl/SysUtils.h>
 
 #include <algorithm>
@@ -203,6 +205,13 @@ std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerN
     std::merge(own.begin(), own.end(), further.begin(), further.end(), std::back_inserter(added));
     added.erase(std::unique(added.begin(), added.end()), added.end());
     return JoinLines(MergeSorted(remaining, added));
+}
+
+void SavePropertiesFile(const TTable& Table, std::string_view OwnerName, const std::string& FileName)
+{
+    const std::string oldText = ReadFileIfExists(FileName);
+    rtl::WriteFileAtomic(FileName, SavePropertiesText(oldText, OwnerName, Table.Locale(), Table.Originals(),
+                                                      Table.Translations(), FileName));
 }
 
 } // namespace Pml

@@ -12,8 +12,9 @@
 // TAB, NUL included, stand unescaped in the line and are read back as
 // ordinary bytes.
 //
-// TPhrasemill::TranslateTo and TranslateFrom are built on these functions,
-// which work on the file's bytes.
+// ExportDictionary and ImportDictionary read and write a table's entries in a
+// file; TPhrasemill::TranslateTo and TranslateFrom call them. Both are built
+// on the text functions, which work on the file's bytes.
 #pragma once
 
 #include <Pml/LoadReport.h>
@@ -27,7 +28,7 @@
 namespace Pml {
 
 class TSortList;
-class TPhrasemill;
+class TTable;
 
 // The contents of a dictionary after an export of the table (Originals,
 // Translations), given its old contents (empty when there is no file). The
@@ -39,13 +40,21 @@ class TPhrasemill;
 PML_HIDDEN std::string ExportDictionaryText(std::string_view OldText, const TSortList& Originals,
                                             const rtl::TStrings& Translations);
 
-// Gives every original of Translator that a line of Text names the line's
+// Gives every original of Table that a line of Text names the line's
 // translation (the text after the line's first TAB, unescaped), in file
 // order, so a later line for the same original wins. Lines end at each CR
 // or LF; lines without a TAB and originals the table lacks change nothing.
 // Report, when given, gets the lines passed over and the count of
 // originals translated (LoadReport.h), the lines named as in FileName.
-PML_HIDDEN void ImportDictionaryText(std::string_view Text, TPhrasemill& Translator, TLoadReport* Report = nullptr,
+PML_HIDDEN void ImportDictionaryText(std::string_view Text, TTable& Table, TLoadReport* Report = nullptr,
                                      const std::string& FileName = std::string());
+
+// Merges Table into the dictionary FileName (ExportDictionaryText),
+// replacing it atomically; the file is made when it does not exist.
+PML_HIDDEN void ExportDictionary(const TTable& Table, const std::string& FileName);
+
+// Translates Table from the dictionary FileName (ImportDictionaryText);
+// False, with nothing changed, when the file does not exist.
+PML_HIDDEN bool ImportDictionary(TTable& Table, const std::string& FileName, TLoadReport* Report = nullptr);
 
 } // namespace Pml

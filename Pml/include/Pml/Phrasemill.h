@@ -6,6 +6,7 @@
 
 #include <Pml/LoadReport.h>
 #include <Pml/SortList.h>
+#include <Pml/Table.h>
 #include <Pml/Visibility.h>
 
 #include <rtl/Component.h>
@@ -28,7 +29,6 @@ class TWriter;
 namespace Pml {
 
 class TPhrasemill;
-class TLookupIndex;
 class TLookupTable;
 
 // A node of the list of live translators. Each translator embeds its own
@@ -56,7 +56,7 @@ using TTranslatedEvent = rtl::TMethod<void(rtl::TObject* Sender)>;
 // destruction, the properties, table edits through the operations below or
 // through the two lists, the file operations) belongs to one thread at a
 // time.
-class PML_HIDDEN TPhrasemill : public rtl::TComponent {
+class PML_HIDDEN TPhrasemill : public rtl::TComponent, private TTable::TListener {
 public:
     // Links the translator at the head of ResComponentList. The first
     // translator created outside a designer arms the LoadStringA
@@ -78,13 +78,13 @@ public:
     void SetAbout(const std::string& Value) { FAbout = Value; }
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& Value) { FFileName = Value; }
-    int Locale() const { return FLocale; }
-    void SetLocale(int Value) { FLocale = Value; }
+    int Locale() const { return FTable.Locale(); }
+    void SetLocale(int Value) { FTable.SetLocale(Value); }
     bool Translate() const { return FTranslate.load(std::memory_order_relaxed); }
     // Switches this translator and, by the locale-group rules, the other
     // translators reachable through Application.
     void SetTranslate(bool Value);
-    rtl::TStrings* Translations() const { return FTranslations.get(); }
+    rtl::TStrings* Translations() const { return &FTable.Translations(); }
     // Copies Value's strings and slots as they stand; the originals' indexes
     // are not adjusted.
     void SetTranslations(const rtl::TStrings* Value);
@@ -97,7 +97,7 @@ public:
     // reaches the lookup index at once: a single change rebuilds it (O(n)),
     // so a batch of changes belongs between the list's BeginUpdate and
     // EndUpdate, which rebuild once.
-    rtl::TStrings* ResStrings() const { return FResStrings.get(); }
+    rtl::TStrings* ResStrings() const { return &FTable.Originals(); }
     // Copies Value's strings and slots in the order given, without sorting
     // or checking.
     void SetResStrings(const rtl::TStrings* Value);
@@ -131,7 +131,12 @@ public:
 
     // The translation of Original, or an empty view when there is none.
     // Valid until the table changes.
-    std::string_view TranslationOf(std::string_view Original) const;
+    std::string_view TranslationOf(std::string_view Original) const { return FTable.TranslationOf(Original); }
+
+    // The table itself: the translator's locale, originals and
+    // translations. Changing it changes the translator's table.
+    TTable& Table() { return FTable; }
+    const TTable& Table() const { return FTable; }
 
     // --- one-line encodings of texts (Literals.h has them as functions) ---
     // Dictionary escaping: backslash, LF, CR and TAB become \\, \n, \r, \t.
@@ -193,46 +198,16 @@ public:
     bool TranslateFrom(const std::string& FileName, TLoadReport* Report = nullptr);
 
 private:
-    // The two lists are of classes of the translator's own that tell it of
-    // every change (Phrasemill.cpp).
-    template <class TList>
-    friend class TTableList;
-
-    // Keeps the lookup index from following each change of the lists while
-    // the translator edits them itself; the outermost batch brings the
-    // index up to date once at its end (also when the edit failed halfway).
-    class TTableBatch {
-    public:
-        explicit TTableBatch(TPhrasemill& Translator) : FTranslator(Translator) { ++Translator.FTableBatches; }
-        ~TTableBatch();
-        TTableBatch(const TTableBatch&) = delete;
-        TTableBatch& operator=(const TTableBatch&) = delete;
-
-    private:
-        TPhrasemill& FTranslator;
-    };
-
-    // A list changed outside the translator's own edits.
-    void ListChanged();
-    // Keeps one translation per original, in the order of the originals;
-    // items nothing points at go.
-    void CompactTranslations();
-    // Builds the lookup index anew from the lists and publishes it.
-    void RebuildIndex();
-    // Publishes the chain of lookup tables, then retires what the index and
-    // the lists gave up, which no reader can reach any more.
-    void Publish();
+    // The table's lookup table was replaced: the module's loads take the
+    // new one.
+    void LookupTableReplaced() override;
 
     std::string FAbout;
-    int FLocale = 0;
     // Owned members come first; the node is linked last, once nothing can
     // fail any more.
-    std::unique_ptr<rtl::TStringList> FTranslations;
-    std::unique_ptr<TSortList> FResStrings;
-    std::unique_ptr<TLookupIndex> FIndex;
+    TTable FTable;
     std::atomic<bool> FTranslate{true};
     std::string FFileName;
-    int FTableBatches = 0;
     TResComponent FResComponent{nullptr, nullptr};
 };
 

@@ -12,9 +12,10 @@
 // lines of one owner are shared by every locale saved for that owner; a
 // translation line refers to the original line with the same key.
 //
-// TPhrasemill::SaveTo, LoadFrom and GetAppDir are built on the functions
-// below, which work on the file's bytes so that the file access stays in one
-// place.
+// SavePropertiesFile and LoadPropertiesFile read and write a table's lines
+// in a file; TPhrasemill::SaveTo and LoadFrom call them with the name of the
+// translator's owner. Both are built on the text functions below, which
+// work on the file's bytes so that the file access stays in one place.
 #pragma once
 
 #include <Pml/LoadReport.h>
@@ -29,6 +30,7 @@ namespace Pml {
 
 class TPhrasemill;
 class TSortList;
+class TTable;
 
 // The name that keys a translator's lines: its owner's Name, or, when that
 // is empty, the owner's class name without its first character (an unnamed
@@ -75,6 +77,20 @@ PML_HIDDEN std::string SavePropertiesText(std::string_view OldText, std::string_
 // without a digit; what the lines before it merged stays in the table.
 PML_HIDDEN void LoadPropertiesText(std::string_view Text, std::string_view OwnerName, int Locale, TSortList& Originals,
                                    rtl::TStrings& Translations, const std::string& FileName,
+                                   TLoadReport* Report = nullptr);
+
+// Replaces the lines of OwnerName for Table's locale in the properties file
+// FileName (SavePropertiesText), atomically; other owners' and locales'
+// lines stay. The file is made when it does not exist. Throws what
+// SavePropertiesText throws, and rtl::EFCreateError when the file cannot be
+// written (the old file stays whole).
+PML_HIDDEN void SavePropertiesFile(const TTable& Table, std::string_view OwnerName, const std::string& FileName);
+
+// Merges the lines of OwnerName for Table's locale from the properties file
+// FileName into Table (LoadPropertiesText); False, with nothing changed,
+// when the file does not exist. Report, when given, gets the lines passed
+// over.
+PML_HIDDEN bool LoadPropertiesFile(TTable& Table, std::string_view OwnerName, const std::string& FileName,
                                    TLoadReport* Report = nullptr);
 
 } // namespace Pml
