@@ -116,6 +116,9 @@ void TPhrasemill::SaveTo(const std::string& FileName)
 
 bool TPhrasemill::LoadFrom(const std::string& FileName, TLoadReport* Report)
 {
+    // A missing file is told before the owner's name is needed.
+    if (!rtl::FileExists(FileName))
+        return false;
     return LoadPropertiesFile(FTable, PropertiesOwnerName(*this), FileName, Report);
 }
 

@@ -297,7 +297,7 @@ TEST(DifferentialTest, TranslateFromReadsWhatTheByteByByteImportReads)
             fast.SetTranslation(original, translation);
             slow.SetTranslation(original, translation);
         }
-        Pml::ImportDictionaryText(file, fast);
+        Pml::ImportDictionaryText(file, fast.Table());
         reference::TranslateFrom(file, slow);
         ASSERT_EQ(TableOf(fast), TableOf(slow)) << "round " << round << "\nfile: " << Visible(file);
     }
