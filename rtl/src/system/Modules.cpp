@@ -44,8 +44,8 @@ void PublishModules() noexcept
     const std::uint64_t generation = ModulesGeneration.load(std::memory_order_relaxed) + 1;
     TModuleSnapshot* snapshot = nullptr;
     if (count > 0) {
-        snapshot = static_cast<TModuleSnapshot*>(
-            std::malloc(sizeof(TModuleSnapshot) + (count - 1) * sizeof(TModuleEntry)));
+        snapshot =
+            static_cast<TModuleSnapshot*>(std::malloc(sizeof(TModuleSnapshot) + (count - 1) * sizeof(TModuleEntry)));
         if (snapshot != nullptr) {
             snapshot->Generation = generation;
             snapshot->Count = 0;
@@ -79,9 +79,8 @@ const TModuleEntry* CacheModuleEntry(HINSTANCE Instance)
         cache.Count = 0;
         cache.Next = 0;
     }
-    TModuleEntry& slot = cache.Count < TModuleCache::Capacity
-                             ? cache.Entries[cache.Count++]
-                             : cache.Entries[cache.Next++ % TModuleCache::Capacity];
+    TModuleEntry& slot = cache.Count < TModuleCache::Capacity ? cache.Entries[cache.Count++]
+                                                              : cache.Entries[cache.Next++ % TModuleCache::Capacity];
     slot = *found;
     return &slot;
 }
