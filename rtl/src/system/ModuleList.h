@@ -61,9 +61,9 @@ inline const TModuleEntry* FindModuleEntry(HINSTANCE Instance)
 {
     const TModuleCache& cache = ThisThreadModules;
     if (cache.Generation == ModulesGeneration.load(std::memory_order_acquire)) [[likely]] {
-        for (unsigned i = 0; i < cache.Count; ++i)
-            if (cache.Entries[i].Instance == Instance)
-                return &cache.Entries[i];
+        for (const TModuleEntry *entry = cache.Entries, *end = entry + cache.Count; entry != end; ++entry)
+            if (entry->Instance == Instance)
+                return entry;
     }
     return CacheModuleEntry(Instance);
 }
