@@ -21,8 +21,14 @@ constinit thread_local TModuleCache ThisThreadModules{};
 namespace {
 
 // Serialises the writers: registrations, unregistrations and changes of a
-// resource module. Loads never take it.
-constinit std::mutex ModulesMutex;
+// resource module. Loads never take it. Made on first use and never
+// destroyed, since modules register and unregister from their static
+// constructors and destructors, in whatever order the system runs them.
+std::mutex& ModulesMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 
 bool IsRegistered(const TLibModule* Module)
 {
@@ -33,7 +39,7 @@ bool IsRegistered(const TLibModule* Module)
 }
 
 // Replaces the published snapshot with one of LibModuleList as it is now;
-// ModulesMutex is held. Out of memory, nothing is published: loads then find
+// ModulesMutex() is held. Out of memory, nothing is published: loads then find
 // no module at all, rather than one that may be gone, until the next change
 // succeeds.
 void PublishModules() noexcept
@@ -89,7 +95,7 @@ void RegisterModule(TLibModule* Module)
 {
     if (Module == nullptr)
         return;
-    const std::lock_guard<std::mutex> lock(ModulesMutex);
+    const std::lock_guard<std::mutex> lock(ModulesMutex());
     // A second link of the same record would make the list a cycle.
     if (IsRegistered(Module))
         return;
@@ -102,7 +108,7 @@ void RegisterModule(TLibModule* Module)
 
 void UnregisterModule(TLibModule* Module)
 {
-    const std::lock_guard<std::mutex> lock(ModulesMutex);
+    const std::lock_guard<std::mutex> lock(ModulesMutex());
     for (TLibModule** link = &LibModuleList; *link != nullptr; link = &(*link)->Next) {
         if (*link == Module) {
             *link = Module->Next;
@@ -127,7 +133,7 @@ HINSTANCE FindResourceHInstance(HINSTANCE Instance)
 
 bool SetResourceHInstance(HINSTANCE Instance, HINSTANCE Resources)
 {
-    const std::lock_guard<std::mutex> lock(ModulesMutex);
+    const std::lock_guard<std::mutex> lock(ModulesMutex());
     for (TLibModule* module = LibModuleList; module != nullptr; module = module->Next) {
         if (module->Instance == Instance) {
             module->ResInstance = Resources != nullptr ? Resources : Instance;
