@@ -1,4 +1,5 @@
 // The files loaded modules come from, on every system.
+#include <rtl/Application.h>
 #include <rtl/Files.h>
 #include <rtl/ModuleFiles.h>
 #include <rtl/Modules.h>
@@ -21,7 +22,9 @@ TEST(ModuleFiles, EachAddressNamesItsModule)
     const std::string program = rtl::ModuleFileName(nullptr);
     ASSERT_FALSE(program.empty());
     EXPECT_TRUE(rtl::FileExists(program)) << program;
-    const std::string runTime = rtl::ModuleFileNameOf(reinterpret_cast<const void*>(&rtl::ModuleFileNameOf));
+    // The address of a function of the run time would be an import stub of
+    // the program's on Windows; an object of the run time's own data is not.
+    const std::string runTime = rtl::ModuleFileNameOf(&rtl::TApplication::StaticClassInfo());
     EXPECT_TRUE(rtl::FileExists(runTime)) << runTime;
     EXPECT_NE(runTime, program) << "the run time is a library of its own";
 
