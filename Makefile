@@ -155,7 +155,7 @@ configure-tsan: deps
 test-tsan: configure-tsan
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" \
-	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
+	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|ModulesComeAndGo|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
 
 # phrasemill built without Qt 6 (no editor dialog) and the CLI's tests on
 # it, in ThreadSanitizer's tree, which already holds the run time and the
