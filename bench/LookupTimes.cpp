@@ -1,8 +1,9 @@
-// pmllookuptimes: a translated LoadStringA hit and a miss with one
-// translator of 10,000 originals, timed without Google Benchmark, so that
-// the same program runs on Linux and, built for Windows, under Wine, where
-// the strings are string-table resources and LoadStringA is user32's.
-// Prints nanoseconds per load, the median of seven rounds.
+// pmllookuptimes: a translated LoadStringA and LoadStringW hit and miss with
+// one translator of 10,000 originals, timed without Google Benchmark, so
+// that the same program runs on Linux and, built for Windows, under Wine,
+// where the strings are string-table resources and LoadStringA and
+// LoadStringW are user32's. Prints nanoseconds per load, the median of seven
+// rounds.
 #include "LookupTimesStrings.h"
 
 #include <Pml/Interception.h>
@@ -25,17 +26,27 @@ using namespace PmlLookupTimes;
 constexpr int LoadsPerRound = 1'000'000;
 constexpr int Rounds = 7;
 
-// Nanoseconds per load of Identifiers, round and round.
-double TimeLoads(const std::vector<unsigned>& Identifiers, std::size_t& Checksum)
+int LoadNarrow(unsigned Identifier)
 {
     char buffer[256];
+    return LoadStringA(rtl::ModuleHInstance(), Identifier, buffer, sizeof buffer);
+}
+
+int LoadWide(unsigned Identifier)
+{
+    rtl::WCHAR buffer[256];
+    return LoadStringW(rtl::ModuleHInstance(), Identifier, buffer, 256);
+}
+
+// Nanoseconds per load of Identifiers, round and round.
+double TimeLoads(int (*Load)(unsigned), const std::vector<unsigned>& Identifiers, std::size_t& Checksum)
+{
     std::vector<double> rounds;
     for (int round = 0; round < Rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         std::size_t next = 0;
         for (int i = 0; i < LoadsPerRound; ++i) {
-            Checksum +=
-                static_cast<std::size_t>(LoadStringA(rtl::ModuleHInstance(), Identifiers[next], buffer, sizeof buffer));
+            Checksum += static_cast<std::size_t>(Load(Identifiers[next]));
             if (++next == Identifiers.size())
                 next = 0;
         }
@@ -63,8 +74,16 @@ int main()
     const std::vector<unsigned> misses = Shuffled(FirstMiss, MissCount);
     std::size_t checksum = 0;
 
-    const double rawHit = TimeLoads(hits, checksum);
-    const double rawMiss = TimeLoads(misses, checksum);
+    struct TPath {
+        const char* Name;
+        int (*Load)(unsigned);
+        double RawHit, RawMiss, Hit, Miss;
+    };
+    TPath paths[] = {{"LoadStringA", &LoadNarrow, 0, 0, 0, 0}, {"LoadStringW", &LoadWide, 0, 0, 0, 0}};
+    for (TPath& path : paths) {
+        path.RawHit = TimeLoads(path.Load, hits, checksum);
+        path.RawMiss = TimeLoads(path.Load, misses, checksum);
+    }
 
     Pml::TPhrasemill translator(nullptr);
     for (unsigned i = 0; i < HitCount; ++i)
@@ -75,17 +94,26 @@ int main()
     }
     char check[256];
     const int length = LoadStringA(rtl::ModuleHInstance(), FirstHit, check, sizeof check);
-    if (std::string(check, static_cast<std::size_t>(length)) != Translation(FirstHit)) {
+    rtl::WCHAR wide[256];
+    const int wideLength = LoadStringW(rtl::ModuleHInstance(), FirstHit, wide, 256);
+    const std::string expected = Translation(FirstHit);
+    if (std::string(check, static_cast<std::size_t>(length)) != expected ||
+        std::string(wide, wide + std::max(wideLength, 0)) != expected) {
         std::fprintf(stderr, "pmllookuptimes: the hits are not translated\n");
         return 1;
     }
-    const double hit = TimeLoads(hits, checksum);
-    const double miss = TimeLoads(misses, checksum);
+    for (TPath& path : paths) {
+        path.Hit = TimeLoads(path.Load, hits, checksum);
+        path.Miss = TimeLoads(path.Load, misses, checksum);
+    }
 
-    std::printf("LoadStringA, %u originals, one translator (ns per load, median of %d rounds of %d)\n", HitCount,
-                Rounds, LoadsPerRound);
-    std::printf("  raw load, no translator:   hit text %6.1f   miss text %6.1f\n", rawHit, rawMiss);
-    std::printf("  translated:                hit      %6.1f   miss      %6.1f\n", hit, miss);
+    std::printf("%u originals, one translator, ANSI code page %u (ns per load, median of %d rounds of %d)\n", HitCount,
+                static_cast<unsigned>(GetACP()), Rounds, LoadsPerRound);
+    for (const TPath& path : paths) {
+        std::printf("%s\n", path.Name);
+        std::printf("  raw load, no translator:   hit text %6.1f   miss text %6.1f\n", path.RawHit, path.RawMiss);
+        std::printf("  translated:                hit      %6.1f   miss      %6.1f\n", path.Hit, path.Miss);
+    }
     std::printf("  (checksum %zu)\n", checksum);
     return 0;
 }

@@ -1,16 +1,18 @@
-// Writing an import slot, the same for every module format: the page is made
-// writable with VirtualProtect, which the run time provides where the system
-// does not.
+// The slot finder over the enumerator of each module format
+// (ModuleImports.h), and the slot writer: the page is made writable with
+// VirtualProtect, which the run time provides where the system does not.
 #include <Pml/ImportSlots.h>
 
-#include "LoadedModules.h"
+#include "ModuleImports.h"
 
 #include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace Pml {
@@ -23,6 +25,25 @@ std::mutex& SlotWriteMutex()
     return mutex;
 }
 
+// "no import of Symbol in Path", with what the module imports instead or
+// what else explains it.
+std::string NoImportText(const TModuleImports& Module, const char* Symbol, const char* Provider,
+                         std::vector<std::string> OtherProviders)
+{
+    std::string text = std::string("no import of ") + Symbol + " in " + Module.Path();
+    if (!OtherProviders.empty()) {
+        std::sort(OtherProviders.begin(), OtherProviders.end());
+        OtherProviders.erase(std::unique(OtherProviders.begin(), OtherProviders.end()), OtherProviders.end());
+        text += std::string(" (its imports of ") + Symbol + " " + TModuleImports::ProvidersDiffer + " ";
+        for (std::size_t i = 0; i < OtherProviders.size(); ++i)
+            text += (i == 0 ? "" : ", ") + OtherProviders[i];
+        return text + ", " + TModuleImports::ProviderInstead + " " + Provider + ")";
+    }
+    if (const std::string hint = Module.NoImportHint(Symbol); !hint.empty())
+        text += " (" + hint + ")";
+    return text;
+}
+
 } // namespace
 
 std::string AddressText(const void* Address)
@@ -32,10 +53,59 @@ std::string AddressText(const void* Address)
     return text;
 }
 
-std::string WriteImportSlot(void** Slot, void* Value)
+TSlotError FindImportSlots(const void* ModuleAddress, const char* Symbol, const char* Provider, TImportSlots& Out)
+{
+    Out = TImportSlots{};
+    if (Symbol == nullptr || *Symbol == '\0')
+        return {TSlotErrorCode::NoSymbolName, "no symbol name given"};
+    TModuleImports module;
+    TSlotError error = module.Open(ModuleAddress);
+    Out.ModulePath = module.Path();
+    if (error)
+        return error;
+
+    std::vector<const TModuleImport*> matched;
+    std::vector<std::string> otherProviders;
+    for (const TModuleImport& import : module.Imports()) {
+        const bool fromProvider = TModuleImports::SameProvider(import.Provider, Provider);
+        if (import.Name == nullptr) {
+            if (fromProvider)
+                if (std::string warning = module.OrdinalWarning(import, Symbol, Provider); !warning.empty())
+                    Out.Warnings.push_back(std::move(warning));
+            continue;
+        }
+        if (std::strcmp(import.Name, Symbol) != 0)
+            continue;
+        if (!fromProvider) {
+            otherProviders.emplace_back(import.Provider);
+            continue;
+        }
+        if (reinterpret_cast<std::uintptr_t>(import.Slot) % alignof(void*) != 0 ||
+            !module.Contains(import.Slot, sizeof(void*)))
+            return {TSlotErrorCode::SlotOutsideModule, "import slot " + AddressText(import.Slot) + " of " + Symbol +
+                                                           " lies outside " + module.Path() +
+                                                           "; nothing is written there"};
+        // Some linkers let the PLT relocations overlap the others.
+        if (std::none_of(matched.begin(), matched.end(),
+                         [&](const TModuleImport* Other) { return Other->Slot == import.Slot; }))
+            matched.push_back(&import);
+    }
+    if (matched.empty())
+        return {TSlotErrorCode::NoImport, NoImportText(module, Symbol, Provider, std::move(otherProviders))};
+    if (error = module.Resolve(Symbol, Provider, matched, Out); error) {
+        Out.Resolved = nullptr;
+        return error;
+    }
+    for (const TModuleImport* import : matched)
+        Out.Slots.push_back(import->Slot);
+    return {};
+}
+
+TSlotError WriteImportSlot(void** Slot, void* Value)
 {
     if (!InLoadedModule(Slot, sizeof(void*)))
-        return "import slot " + AddressText(Slot) + " lies in no loaded module; nothing is written";
+        return {TSlotErrorCode::SlotOutsideModule,
+                "import slot " + AddressText(Slot) + " lies in no loaded module; nothing is written"};
     // Named only when something fails: the way that succeeds allocates
     // nothing.
     const auto slotName = [&] { return "import slot " + AddressText(Slot) + " of " + LoadedModulePath(Slot); };
@@ -43,10 +113,10 @@ std::string WriteImportSlot(void** Slot, void* Value)
     // system again.
     const auto failure = [&](const char* What, const char* After) {
         const std::string reason = rtl::SysErrorMessage(rtl::GetLastOSError());
-        return What + slotName() + After + reason;
+        return TSlotError{TSlotErrorCode::CannotWrite, What + slotName() + After + reason};
     };
     if (reinterpret_cast<std::uintptr_t>(Slot) % alignof(void*) != 0)
-        return slotName() + " is not aligned; nothing is written";
+        return {TSlotErrorCode::SlotOutsideModule, slotName() + " is not aligned; nothing is written"};
 
     // Serialized, so that one writer cannot make a page read-only again while
     // another is still writing a slot on it.

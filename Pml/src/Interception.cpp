@@ -4,6 +4,7 @@
 
 #include "TranslatorChain.h"
 
+#include <rtl/CodePage.h>
 #include <rtl/ToolServices.h>
 #include <rtl/WinApi.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace Pml {
 
@@ -19,14 +21,22 @@ constinit std::atomic<TLoadStringFunc> OrgLoadString{nullptr};
 constinit thread_local bool SettingResStr = false;
 TSavedSlots GlobOldBuf = {};
 
+// A replacement is called exactly as the function it replaces: through the
+// same slot, with the same calling convention (user32's WINAPI on 32-bit
+// Windows, where the callee pops its arguments).
+static_assert(std::is_same_v<decltype(&CustomLoadString), decltype(&::LoadStringA)>);
+static_assert(std::is_same_v<decltype(&CustomLoadStringW), decltype(&::LoadStringW)>);
+static_assert(std::is_same_v<decltype(&CustomLoadResString), decltype(&::LoadResString)>);
+
 namespace {
 
 constexpr int ResStringBufferSize = 4096;
 constexpr std::uintptr_t IdentifierLimit = 65536;
 
-// The unit's state stays plain data (fixed buffers, no destructors): a
-// translator without an owner may be destroyed after this module's static
-// objects are gone, and still disarms through it.
+// The unit's state stays plain data (fixed buffers, no destructors, constant
+// initialization): a translator without an owner may be created before this
+// file's dynamic initialization or destroyed after this module's static
+// objects are gone, and still arms and disarms through it.
 struct TMessage {
     char Text[512];
     void Set(const std::string& Value) { Set(Value.c_str()); }
@@ -34,17 +44,56 @@ struct TMessage {
     bool Empty() const { return Text[0] == '\0'; }
 };
 
+// When a row's slots are replaced.
+enum class TArming {
+    WhenUnitStarts,       // by the initialization, unless in a designer; put back by the finalization
+    WhileTranslatorsLive, // by HookLoadString: from the first translator to the last
+};
+
+template <auto Function>
+void* AddressOf()
+{
+    return reinterpret_cast<void*>(Function);
+}
+
+// One intercepted function.
+struct THook {
+    const char* Symbol;
+    const char* const* Provider; // where the module imports it from (ImportSlots.h)
+    void* (*Replacement)();      // the address written into its slots
+    TArming Arming;
+    TSavedSlots* Saved; // the slots replaced and the values they held
+    // The function the slots led to: found when the row is first armed and
+    // kept, so that a replacement called through an address saved while it
+    // was armed still reaches it.
+    std::atomic<void*> Original{nullptr};
+    std::atomic<bool> Armed{false};
+    TSlotErrorCode ErrorCode{TSlotErrorCode::None};
+    TMessage Error{};
+};
+
+TSavedSlots LoadStringASlots = {};
+TSavedSlots LoadStringWSlots = {};
+
+// The table: adding a function is a row here and its replacement.
+enum THookRow { LoadResStringRow, LoadStringARow, LoadStringWRow, HookCount };
+constinit THook Hooks[HookCount] = {
+    {"LoadResString", &RunTimeProvider, &AddressOf<&CustomLoadResString>, TArming::WhenUnitStarts, &GlobOldBuf},
+    {"LoadStringA", &LoadStringProvider, &AddressOf<&CustomLoadString>, TArming::WhileTranslatorsLive,
+     &LoadStringASlots},
+    {"LoadStringW", &LoadStringProvider, &AddressOf<&CustomLoadStringW>, TArming::WhileTranslatorsLive,
+     &LoadStringWSlots},
+};
+
 struct TUnitState {
     bool Initialized;
-    TSavedSlots LoadStringSlots; // replaced LoadStringA slots and their old values
+    bool LiveHooksArmed; // HookLoadString(false) ran and was not undone
     char ModulePath[1024];
-    TMessage LoadResStringError;
-    TMessage LoadStringError;
     static constexpr int MaxWarnings = 4;
     TMessage Warnings[MaxWarnings];
     int WarningCount;
 };
-TUnitState State = {};
+constinit TUnitState State = {};
 
 const void* ThisModule()
 {
@@ -60,91 +109,102 @@ void AddWarning(const std::string& Text)
         State.Warnings[State.WarningCount++].Set(Text);
 }
 
-// Writes the saved values back, newest first. Returns the first error.
-std::string RestoreSlots(TSavedSlots& Saved)
+void SetError(THook& Hook, const TSlotError& Error)
 {
-    std::string firstError;
+    Hook.ErrorCode = Error.Code;
+    Hook.Error.Set(Error.Text);
+}
+
+// Writes the saved values back, newest first. Returns the first error.
+TSlotError RestoreSlots(TSavedSlots& Saved)
+{
+    TSlotError firstError;
     while (Saved.Count > 0) {
         const TSavedSlot& saved = Saved.Items[--Saved.Count];
-        std::string error = WriteImportSlot(saved.Slot, saved.OldValue);
-        if (!error.empty() && firstError.empty())
+        TSlotError error = WriteImportSlot(saved.Slot, saved.OldValue);
+        if (error && !firstError)
             firstError = std::move(error);
     }
     return firstError;
 }
 
-// Finds every import slot of Symbol in this module and writes Replacement
-// into each, saving the old values in Saved; Resolved gets the function the
-// slots lead to before the first slot is written. On failure every slot
-// written so far is put back, Saved ends empty, and the message is
-// returned.
-std::string ReplaceSlots(const char* Symbol, const char* Provider, void* Replacement, TSavedSlots& Saved,
-                         std::atomic<void*>& Resolved)
+// Finds every import slot of the row's function in this module and writes
+// the replacement into each, saving the old values; the row's Original gets
+// the function the slots lead to before the first slot is written. On
+// failure every slot written so far is put back and the error is returned.
+TSlotError ReplaceSlots(THook& Hook)
 {
     TImportSlots found;
-    std::string error = FindImportSlots(ThisModule(), Symbol, Provider, found);
+    TSlotError error = FindImportSlots(ThisModule(), Hook.Symbol, *Hook.Provider, found);
     std::snprintf(State.ModulePath, sizeof State.ModulePath, "%s", found.ModulePath.c_str());
     for (const std::string& warning : found.Warnings)
         AddWarning(warning);
-    if (!error.empty())
+    if (error)
         return error;
     if (found.Slots.size() > static_cast<std::size_t>(TSavedSlots::Capacity))
-        return "too many import slots of " + std::string(Symbol) + " in " + found.ModulePath;
-    Resolved.store(found.Resolved, std::memory_order_release);
-    Saved.Count = 0;
-    try {
-        for (void** slot : found.Slots) {
-            void* old = *slot;
-            error = WriteImportSlot(slot, Replacement);
-            if (!error.empty()) {
-                RestoreSlots(Saved);
-                return error;
-            }
-            Saved.Items[Saved.Count++] = {slot, old};
+        return {TSlotErrorCode::TooManySlots,
+                "too many import slots of " + std::string(Hook.Symbol) + " in " + found.ModulePath};
+    Hook.Original.store(found.Resolved, std::memory_order_release);
+    TSavedSlots& saved = *Hook.Saved;
+    saved.Count = 0;
+    for (void** slot : found.Slots) {
+        void* old = *slot;
+        error = WriteImportSlot(slot, Hook.Replacement());
+        if (error) {
+            RestoreSlots(saved);
+            return error;
         }
-    } catch (...) {
-        RestoreSlots(Saved);
-        throw;
+        saved.Items[saved.Count++] = {slot, old};
     }
     return {};
 }
 
-// Runs an arming or disarming step; an exception it throws (out of memory)
-// is kept in Error like any other reason it failed, so that constructors
-// and destructors of translators never see it.
-template <class Step>
-void Report(TMessage& Error, Step&& Run) noexcept
+// Arms or disarms one row; an exception (out of memory) becomes its error
+// like any other reason it failed, so that constructors and destructors of
+// translators never see it.
+void Arm(THook& Hook) noexcept
 {
+    if (Hook.Armed.load(std::memory_order_relaxed))
+        return;
     try {
-        Run();
+        const TSlotError error = ReplaceSlots(Hook);
+        SetError(Hook, error);
+        if (!error)
+            Hook.Armed.store(true, std::memory_order_release);
     } catch (const std::exception& error) {
-        Error.Set(error.what());
+        SetError(Hook, {TSlotErrorCode::OutOfMemory, error.what()});
     }
 }
 
-// The run time's own LoadStringA, which the replacement and the
-// resource-string loader call: resolved when the unit starts and again,
-// exactly as the slots are bound, when the interception is first armed;
-// never cleared, so a replacement called through an address saved while it
-// was armed still loads.
-constinit std::atomic<void*> RunTimeLoadString{nullptr};
-
-int LoadOriginal(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
+void Disarm(THook& Hook) noexcept
 {
-    if (void* load = RunTimeLoadString.load(std::memory_order_acquire)) [[likely]]
-        return reinterpret_cast<TLoadStringFunc>(load)(Instance, Identifier, Buffer, BufferMax);
-    // Not resolved: the module was never armed, so its own slot still leads
-    // to the run time.
-    return LoadStringA(Instance, Identifier, Buffer, BufferMax);
+    if (!Hook.Armed.load(std::memory_order_relaxed))
+        return;
+    Hook.Armed.store(false, std::memory_order_release);
+    try {
+        SetError(Hook, RestoreSlots(*Hook.Saved));
+    } catch (const std::exception& error) {
+        SetError(Hook, {TSlotErrorCode::OutOfMemory, error.what()});
+    }
 }
 
-// The text a load brought, up to its first zero byte: what the translators
-// look up.
-std::string_view LoadedText(const char* Buffer, int Len)
+// What a replacement calls: the row's original once it was found, until
+// then (never armed) the function itself through this module's own slot,
+// which is not replaced.
+template <class Function>
+Function OriginalOf(THookRow Row, Function Direct)
 {
-    const auto length = static_cast<std::size_t>(Len);
-    const void* zero = std::memchr(Buffer, '\0', length);
-    return {Buffer, zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - Buffer) : length};
+    void* original = Hooks[Row].Original.load(std::memory_order_acquire);
+    return original != nullptr ? reinterpret_cast<Function>(original) : Direct;
+}
+
+// The text a load brought, up to its first zero: what the translators look
+// up.
+template <class Char>
+std::basic_string_view<Char> LoadedText(const Char* Buffer, int Len)
+{
+    const std::basic_string_view<Char> text(Buffer, static_cast<std::size_t>(Len));
+    return text.substr(0, text.find(Char{}));
 }
 
 struct TSettingResStr {
@@ -168,7 +228,8 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
     }
     char buffer[ResStringBufferSize];
     const rtl::HINSTANCE module = rtl::FindResourceHInstance(*ResStringRec->Module);
-    const int len = LoadOriginal(module, static_cast<rtl::UINT>(ResStringRec->Identifier), buffer, sizeof buffer);
+    const int len = OriginalOf<TLoadStringFunc>(LoadStringARow, &::LoadStringA)(
+        module, static_cast<rtl::UINT>(ResStringRec->Identifier), buffer, sizeof buffer);
     if (len <= 0)
         return std::string();
     if (!ChainMayTranslate())
@@ -177,9 +238,10 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
     return std::string(buffer, static_cast<std::size_t>(translated >= 0 ? translated : len));
 }
 
-int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
+int WINAPI CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
 {
-    const int len = LoadOriginal(Instance, Identifier, Buffer, BufferMax);
+    const auto load = OriginalOf<TLoadStringFunc>(LoadStringARow, &::LoadStringA);
+    const int len = load(Instance, Identifier, Buffer, BufferMax);
     // Nothing to look the text up in: no second load for a small buffer,
     // no search for a zero byte. A buffer of no size holds no text (user32
     // answers it with a pointer to the resource).
@@ -191,7 +253,7 @@ int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer
     // and the translation is cut to the caller's buffer instead.
     char whole[ResStringBufferSize];
     if (len == BufferMax - 1 && BufferMax < ResStringBufferSize && text.size() == static_cast<std::size_t>(len)) {
-        const int wholeLen = LoadOriginal(Instance, Identifier, whole, sizeof whole);
+        const int wholeLen = load(Instance, Identifier, whole, sizeof whole);
         if (wholeLen > len)
             text = LoadedText(whole, wholeLen);
     }
@@ -199,26 +261,106 @@ int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer
     return translated >= 0 ? translated : len;
 }
 
+int WINAPI CustomLoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl::WCHAR* Buffer, int BufferMax)
+{
+    using TText = std::basic_string_view<rtl::WCHAR>;
+    const auto load = OriginalOf<TLoadStringWFunc>(LoadStringWRow, &::LoadStringW);
+    const int len = load(Instance, Identifier, Buffer, BufferMax);
+    if (len <= 0 || Buffer == nullptr || BufferMax < 0 ||
+        !Hooks[LoadStringWRow].Armed.load(std::memory_order_relaxed) || !ChainMayTranslate())
+        return len;
+    // The whole text: with BufferMax 0 the system gave a pointer to it; a
+    // caller's small buffer may have cut it, as for LoadStringA.
+    TText text = BufferMax == 0
+                     ? TText(*reinterpret_cast<const rtl::WCHAR* const*>(Buffer), static_cast<std::size_t>(len))
+                     : LoadedText(Buffer, len);
+    text = text.substr(0, text.find(rtl::WCHAR{}));
+    rtl::WCHAR whole[ResStringBufferSize];
+    if (BufferMax > 0 && len == BufferMax - 1 && BufferMax < ResStringBufferSize &&
+        text.size() == static_cast<std::size_t>(len)) {
+        const int wholeLen = load(Instance, Identifier, whole, ResStringBufferSize);
+        if (wholeLen > len)
+            text = LoadedText(whole, wholeLen);
+    }
+
+    // Looked up in the code page the tables hold: a text it cannot hold
+    // exactly is no original of theirs.
+    char narrow[ResStringBufferSize];
+    std::string_view original;
+    std::string longOriginal;
+    int originalLen = rtl::Utf16ToAnsi(text, narrow, sizeof narrow);
+    if (originalLen >= 0) {
+        original = std::string_view(narrow, static_cast<std::size_t>(originalLen));
+    } else if (originalLen == rtl::NoRoom) {
+        // A long text in a caller's large buffer: no unit takes more than
+        // three bytes.
+        longOriginal.resize(text.size() * 3);
+        originalLen = rtl::Utf16ToAnsi(text, longOriginal.data(), static_cast<int>(longOriginal.size()));
+        original = std::string_view(longOriginal.data(), static_cast<std::size_t>(std::max(originalLen, 0)));
+    }
+    if (originalLen < 0)
+        return len;
+    const rtl::TReadSection section(ThreadReaderRecord());
+    const rtl::TCountedText* translation = nullptr;
+    const TLookupEntry* entry = FindInChain(original, translation);
+    if (entry == nullptr)
+        return len;
+
+    if (BufferMax == 0) {
+        const TWideText* wide = WideTranslation(*entry, translation);
+        if (wide == nullptr)
+            return len;
+        *reinterpret_cast<const rtl::WCHAR**>(Buffer) = wide->Text;
+        return wide->Length;
+    }
+    // Straight into the caller's buffer when it fits; through a buffer of
+    // the whole translation when it must be cut.
+    int translated = rtl::AnsiToUtf16(translation->View(), Buffer, BufferMax - 1);
+    if (translated == rtl::NoRoom) {
+        // A text has no more UTF-16 units than bytes.
+        std::basic_string<rtl::WCHAR> longText;
+        rtl::WCHAR* converted = whole;
+        int capacity = ResStringBufferSize;
+        if (translation->Length > static_cast<std::size_t>(capacity)) {
+            longText.resize(translation->Length);
+            converted = longText.data();
+            capacity = static_cast<int>(longText.size());
+        }
+        translated = rtl::AnsiToUtf16(translation->View(), converted, capacity);
+        if (translated >= 0) {
+            translated = BufferMax - 1;
+            // Never half a surrogate pair.
+            if (translated > 0 && converted[translated - 1] >= 0xD800 && converted[translated - 1] <= 0xDBFF)
+                --translated;
+            std::copy(converted, converted + translated, Buffer);
+        }
+    }
+    if (translated < 0) {
+        // The code page's bytes are no text: the caller gets what the
+        // system loaded, which the failed conversion may have overwritten.
+        return load(Instance, Identifier, Buffer, BufferMax);
+    }
+    Buffer[translated] = rtl::WCHAR{};
+    return translated;
+}
+
 void HookLoadString(bool Restore) noexcept
 {
-    if (!Restore) {
-        if (OrgLoadString.load(std::memory_order_relaxed) != nullptr)
-            return;
-        Report(State.LoadStringError, [] {
-            const std::string error =
-                ReplaceSlots("LoadStringA", LoadStringProvider, reinterpret_cast<void*>(&CustomLoadString),
-                             State.LoadStringSlots, RunTimeLoadString);
-            State.LoadStringError.Set(error);
-            if (error.empty())
-                OrgLoadString.store(reinterpret_cast<TLoadStringFunc>(RunTimeLoadString.load()),
-                                    std::memory_order_release);
-        });
+    if (Restore != State.LiveHooksArmed)
         return;
+    State.LiveHooksArmed = !Restore;
+    for (THook& hook : Hooks) {
+        if (hook.Arming != TArming::WhileTranslatorsLive)
+            continue;
+        if (Restore)
+            Disarm(hook);
+        else
+            Arm(hook);
     }
-    if (OrgLoadString.load(std::memory_order_relaxed) == nullptr)
-        return;
-    Report(State.LoadStringError, [] { State.LoadStringError.Set(RestoreSlots(State.LoadStringSlots)); });
-    OrgLoadString.store(nullptr, std::memory_order_release);
+    OrgLoadString.store(Hooks[LoadStringARow].Armed.load(std::memory_order_relaxed)
+                            ? reinterpret_cast<TLoadStringFunc>(Hooks[LoadStringARow].Original.load())
+                            : nullptr,
+                        std::memory_order_release);
 }
 
 void InitializeUnit() noexcept
@@ -233,17 +375,9 @@ void InitializeUnit() noexcept
     GlobOldBuf.Count = 0;
     if (rtl::ToolServices != nullptr)
         return; // inside a designer the module's resource strings stay as they are
-    Report(State.LoadResStringError, [] {
-        std::atomic<void*> resolved{nullptr};
-        const std::string error = ReplaceSlots("LoadResString", RunTimeProvider,
-                                               reinterpret_cast<void*>(&CustomLoadResString), GlobOldBuf, resolved);
-        // A module that never loads resource strings has nothing to
-        // intercept there; that is worth a note, not an error.
-        if (error.rfind("no import of ", 0) == 0)
-            AddWarning(error + ": resource strings of this module are not intercepted");
-        else
-            State.LoadResStringError.Set(error);
-    });
+    for (THook& hook : Hooks)
+        if (hook.Arming == TArming::WhenUnitStarts)
+            Arm(hook);
 }
 
 void FinalizeUnit() noexcept
@@ -264,23 +398,47 @@ void FinalizeUnit() noexcept
     }
     State.Initialized = false;
     // Only slots that the initialization really replaced are written back.
-    Report(State.LoadResStringError, [] {
-        const std::string error = RestoreSlots(GlobOldBuf);
-        if (!error.empty())
-            State.LoadResStringError.Set(error);
-    });
+    for (THook& hook : Hooks)
+        if (hook.Arming == TArming::WhenUnitStarts)
+            Disarm(hook);
 }
 
 TInterceptionStatus InterceptionStatus()
 {
     TInterceptionStatus status;
-    status.LoadResStringArmed = GlobOldBuf.Count > 0;
-    status.LoadStringArmed = OrgLoadString != nullptr;
     status.ModulePath = State.ModulePath;
-    if (!State.LoadStringError.Empty())
-        status.Error = State.LoadStringError.Text;
-    else if (!State.LoadResStringError.Empty())
-        status.Error = State.LoadResStringError.Text;
+    // The first fault of any row. A function the module does not import is
+    // no fault: a module that never loads resource strings has nothing to
+    // intercept there, and a program loads its strings by identifier with
+    // LoadStringA or LoadStringW, often one of them only. Only a module that
+    // imports neither, once armed, cannot be translated that way.
+    const THook* firstFault = nullptr;
+    const THook* firstMissing = nullptr;
+    bool liveFunctionImported = false;
+    for (const THook& hook : Hooks) {
+        THookStatus& row = status.Hooks.emplace_back();
+        row.Function = hook.Symbol;
+        row.Armed = hook.Armed.load(std::memory_order_relaxed);
+        row.Error = {hook.ErrorCode, hook.Error.Text};
+        const bool live = hook.Arming == TArming::WhileTranslatorsLive;
+        if (hook.ErrorCode == TSlotErrorCode::NoImport) {
+            if (live && firstMissing == nullptr)
+                firstMissing = &hook;
+        } else {
+            liveFunctionImported = liveFunctionImported || live;
+            if (hook.ErrorCode != TSlotErrorCode::None && firstFault == nullptr)
+                firstFault = &hook;
+        }
+    }
+    status.LoadResStringArmed = status.Hooks[LoadResStringRow].Armed;
+    status.LoadStringArmed = status.Hooks[LoadStringARow].Armed;
+    if (firstFault != nullptr)
+        status.Error = firstFault->Error.Text;
+    else if (firstMissing != nullptr && !liveFunctionImported)
+        status.Error = firstMissing->Error.Text;
+    if (Hooks[LoadResStringRow].ErrorCode == TSlotErrorCode::NoImport)
+        status.Warnings.push_back(std::string(Hooks[LoadResStringRow].Error.Text) +
+                                  ": resource strings of this module are not intercepted");
     for (int i = 0; i < State.WarningCount; ++i)
         status.Warnings.emplace_back(State.Warnings[i].Text);
     return status;

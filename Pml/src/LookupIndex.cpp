@@ -1,10 +1,12 @@
 #include <Pml/LookupIndex.h>
 
+#include <rtl/CodePage.h>
 #include <rtl/Reclamation.h>
 #include <rtl/SysUtils.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -54,9 +56,50 @@ void TLookupTable::Insert(const rtl::TCountedText& Original, std::int32_t Slot, 
             break;
     }
     // The entry is complete before the slot that leads readers to it.
-    new (&FEntries[FCount]) TLookupEntry{&Original, {Translation}, Slot};
+    new (&FEntries[FCount]) TLookupEntry{&Original, {Translation}, Slot, {nullptr}};
     ++FCount;
     FSlots[position].store((std::uint64_t{tag} << 32) | FCount, std::memory_order_release);
+}
+
+void TLookupTable::Free(void* Table)
+{
+    if (Table == nullptr)
+        return;
+    const auto* table = static_cast<TLookupTable*>(Table);
+    for (std::uint32_t i = 0; i < table->FCount; ++i)
+        std::free(table->FEntries[i].Wide.load(std::memory_order_relaxed));
+    std::free(Table);
+}
+
+const TWideText* WideTranslation(const TLookupEntry& Entry, const rtl::TCountedText* Translation)
+{
+    TWideText* current = Entry.Wide.load(std::memory_order_acquire);
+    if (current != nullptr && current->Source == Translation)
+        return current;
+    // A text has no more UTF-16 units than bytes.
+    const std::size_t capacity = std::max<std::size_t>(Translation->Length, 1);
+    if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
+    auto* made = static_cast<TWideText*>(std::malloc(offsetof(TWideText, Text) + capacity * sizeof(rtl::WCHAR)));
+    if (made == nullptr)
+        return nullptr;
+    const int length = rtl::AnsiToUtf16(Translation->View(), made->Text, static_cast<int>(capacity));
+    if (length < 0) {
+        std::free(made);
+        return nullptr;
+    }
+    made->Source = Translation;
+    made->Length = length;
+    if (Entry.Wide.compare_exchange_strong(current, made, std::memory_order_acq_rel)) {
+        // A copy of a translation the entry no longer has: loads may still
+        // hold it.
+        if (current != nullptr)
+            rtl::RetireMemory(current);
+        return made;
+    }
+    std::free(made);
+    // Another load was first.
+    return current != nullptr && current->Source == Translation ? current : nullptr;
 }
 
 // ------------------------------------------------------------------ index
@@ -64,7 +107,7 @@ void TLookupTable::Insert(const rtl::TCountedText& Original, std::int32_t Slot, 
 TLookupIndex::~TLookupIndex()
 {
     RetireReplaced();
-    rtl::RetireMemory(const_cast<TLookupTable*>(FTable.load(std::memory_order_relaxed)));
+    rtl::RetireMemory(const_cast<TLookupTable*>(FTable.load(std::memory_order_relaxed)), &TLookupTable::Free);
 }
 
 void TLookupIndex::Replace(TLookupTable* Table)
@@ -79,7 +122,7 @@ void TLookupIndex::Replace(TLookupTable* Table)
 void TLookupIndex::RetireReplaced()
 {
     for (TLookupTable* table : FReplaced)
-        rtl::RetireMemory(table);
+        rtl::RetireMemory(table, &TLookupTable::Free);
     FReplaced.clear();
     FTableReplaced = false;
 }
@@ -152,6 +195,9 @@ bool TLookupIndex::SetTranslation(std::string_view Original, std::int32_t Slot, 
     if (entry == nullptr || entry->Slot != Slot)
         return false;
     entry->Translation.store(Translation, std::memory_order_release);
+    // The UTF-16 copy is of the old translation.
+    if (TWideText* wide = entry->Wide.exchange(nullptr, std::memory_order_acq_rel))
+        rtl::RetireMemory(wide);
     return true;
 }
 

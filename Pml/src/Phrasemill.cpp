@@ -73,7 +73,7 @@ TPhrasemill::TPhrasemill(rtl::TComponent* AOwner)
     ResComponentList = &FResComponent;
     // A translator on a form open in a designer leaves the module's string
     // loads alone; any other one makes sure they pass through the list.
-    if (!HasState(rtl::csDesigning) && OrgLoadString == nullptr)
+    if (!HasState(rtl::csDesigning))
         HookLoadString(false);
 }
 

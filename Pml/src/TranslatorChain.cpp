@@ -88,4 +88,22 @@ int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity)
     return -1;
 }
 
+const TLookupEntry* FindInChain(std::string_view Text, const rtl::TCountedText*& Translation)
+{
+    const TChain* chain = PublishedChain.load(std::memory_order_seq_cst);
+    if (chain == nullptr)
+        return nullptr;
+    const std::uint64_t hash = TLookupTable::Hash(Text);
+    for (std::uint32_t i = 0; i < chain->Count; ++i) {
+        const TLookupEntry* entry = chain->Tables[i]->Find(Text, hash);
+        if (entry == nullptr)
+            continue;
+        // An empty translation means the original is not translated.
+        Translation = entry->Translation.load(std::memory_order_acquire);
+        if (Translation != nullptr && Translation->Length > 0)
+            return entry;
+    }
+    return nullptr;
+}
+
 } // namespace Pml

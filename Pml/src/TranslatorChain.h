@@ -3,6 +3,7 @@
 // array that a load reads without a lock.
 #pragma once
 
+#include <Pml/LookupIndex.h>
 #include <Pml/Visibility.h>
 
 #include <rtl/Reclamation.h>
@@ -33,6 +34,13 @@ PML_HIDDEN bool ChainMayTranslate();
 // nothing, takes no lock, writes only Buffer and the thread's own read
 // section.
 PML_HIDDEN int TranslateThroughChain(std::string_view Text, char* Buffer, int Capacity);
+
+// The entry of the first table, newest first, that holds a non-empty
+// translation of Text, with that translation in Translation; null when none
+// does. Call inside a read section (rtl::TReadSection over
+// ThreadReaderRecord()), which keeps both alive while it lasts. Any thread;
+// allocates nothing, takes no lock, writes nothing.
+PML_HIDDEN const TLookupEntry* FindInChain(std::string_view Text, const rtl::TCountedText*& Translation);
 
 // The calling thread's reader record, kept in a thread_local of this
 // module: entering a read section then costs no call into the run time.

@@ -30,29 +30,33 @@ void* ModuleData[2] = {nullptr, nullptr};
 
 TEST(SlotErrors, FindRejectsWhatIsNoImport)
 {
+    using enum Pml::TSlotErrorCode;
     const int onTheStack = 0;
     struct TCase {
         const char* Name;
         const void* Address;
         const char* Symbol;
         const char* Version;
-        std::string Expected;
+        Pml::TSlotErrorCode Code;
+        std::string Text;
     };
     const TCase cases[] = {
-        {"no symbol name", ThisModule(), nullptr, "SLOTTARGET_1.0", "no symbol name given"},
-        {"an empty symbol name", ThisModule(), "", "SLOTTARGET_1.0", "no symbol name given"},
-        {"an address in no module", &onTheStack, "slot_target", "SLOTTARGET_1.0",
+        {"no symbol name", ThisModule(), nullptr, "SLOTTARGET_1.0", NoSymbolName, "no symbol name given"},
+        {"an empty symbol name", ThisModule(), "", "SLOTTARGET_1.0", NoSymbolName, "no symbol name given"},
+        {"an address in no module", &onTheStack, "slot_target", "SLOTTARGET_1.0", NoModule,
          "no loaded module contains address " + AddressText(&onTheStack)},
-        {"a symbol the module does not import", ThisModule(), "slot_absent", "SLOTTARGET_1.0",
+        {"a symbol the module does not import", ThisModule(), "slot_absent", "SLOTTARGET_1.0", NoImport,
          "no import of slot_absent in " + SelfPath()},
-        {"imports of other versions only", ThisModule(), "slot_target", "NOSUCH_1.0",
+        {"imports of other versions only", ThisModule(), "slot_target", "NOSUCH_1.0", NoImport,
          "no import of slot_target in " + SelfPath() +
              " (its imports of slot_target are bound to SLOTOTHER_1.0, SLOTTARGET_1.0, not to NOSUCH_1.0)"},
     };
     for (const TCase& c : cases) {
         Pml::TImportSlots found;
         found.Slots.push_back(nullptr); // stale contents must not survive
-        EXPECT_EQ(Pml::FindImportSlots(c.Address, c.Symbol, c.Version, found), c.Expected) << c.Name;
+        const Pml::TSlotError error = Pml::FindImportSlots(c.Address, c.Symbol, c.Version, found);
+        EXPECT_EQ(error.Code, c.Code) << c.Name;
+        EXPECT_EQ(error.Text, c.Text) << c.Name;
         EXPECT_TRUE(found.Slots.empty()) << c.Name;
         EXPECT_EQ(found.Resolved, nullptr) << c.Name;
     }
@@ -75,8 +79,11 @@ TEST(SlotErrors, WriteRejectsWhatIsNoSlotOfAModule)
         {"a misaligned address in the module", misaligned,
          "import slot " + AddressText(misaligned) + " of " + SelfPath() + " is not aligned; nothing is written"},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(Pml::WriteImportSlot(c.Slot, &ModuleData[1]), c.Expected) << c.Name;
+    for (const TCase& c : cases) {
+        const Pml::TSlotError error = Pml::WriteImportSlot(c.Slot, &ModuleData[1]);
+        EXPECT_EQ(error.Code, Pml::TSlotErrorCode::SlotOutsideModule) << c.Name;
+        EXPECT_EQ(error.Text, c.Expected) << c.Name;
+    }
     EXPECT_EQ(*heap, nullptr);
     EXPECT_EQ(ModuleData[0], nullptr);
     EXPECT_EQ(ModuleData[1], nullptr);

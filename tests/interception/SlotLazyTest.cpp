@@ -36,7 +36,7 @@ TEST(SlotLazyBinding, ReplacementSurvivesTheFirstCallAndTheResolvedFunction)
         GTEST_SKIP() << "LD_BIND_NOW is set: nothing is bound lazily";
 
     Pml::TImportSlots found;
-    ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_lazy_target", "SLOTTARGET_1.0", found), "");
+    ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_lazy_target", "SLOTTARGET_1.0", found).Text, "");
     ASSERT_FALSE(found.Slots.empty());
     bool someSlotUnbound = false;
     std::vector<void*> saved;
@@ -48,7 +48,7 @@ TEST(SlotLazyBinding, ReplacementSurvivesTheFirstCallAndTheResolvedFunction)
     EXPECT_EQ(found.Resolved, slot_lazy_target_address());
 
     for (void** slot : found.Slots)
-        ASSERT_EQ(Pml::WriteImportSlot(slot, reinterpret_cast<void*>(&Replacement)), "");
+        ASSERT_EQ(Pml::WriteImportSlot(slot, reinterpret_cast<void*>(&Replacement)).Text, "");
     EXPECT_EQ(CallLazyTarget(1), 1 + ReplacementOffset);
     const auto original = reinterpret_cast<int (*)(int)>(found.Resolved);
     EXPECT_EQ(original(1), 1 + TargetOffset);
@@ -58,7 +58,7 @@ TEST(SlotLazyBinding, ReplacementSurvivesTheFirstCallAndTheResolvedFunction)
 
     // Writing the stub back leaves the loader to bind the slot once more.
     for (std::size_t i = 0; i < found.Slots.size(); ++i)
-        ASSERT_EQ(Pml::WriteImportSlot(found.Slots[i], saved[i]), "");
+        ASSERT_EQ(Pml::WriteImportSlot(found.Slots[i], saved[i]).Text, "");
     EXPECT_EQ(CallLazyTarget(1), 1 + TargetOffset);
     EXPECT_EQ(CallLazyTarget(1), 1 + TargetOffset);
 }

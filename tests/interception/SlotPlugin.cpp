@@ -45,10 +45,11 @@ __attribute__((visibility("default"))) const char* slot_plugin_arm()
 {
     TPluginState& state = State();
     state.Error = Pml::FindImportSlots(reinterpret_cast<const void*>(&slot_plugin_call), "slot_target",
-                                       "SLOTTARGET_1.0", state.Found);
+                                       "SLOTTARGET_1.0", state.Found)
+                      .Text;
     for (std::size_t i = 0; state.Error.empty() && i < state.Found.Slots.size(); ++i) {
         state.Saved.push_back(*state.Found.Slots[i]);
-        state.Error = Pml::WriteImportSlot(state.Found.Slots[i], reinterpret_cast<void*>(&Replacement));
+        state.Error = Pml::WriteImportSlot(state.Found.Slots[i], reinterpret_cast<void*>(&Replacement)).Text;
     }
     return state.Error.c_str();
 }
@@ -58,7 +59,7 @@ __attribute__((visibility("default"))) const char* slot_plugin_disarm()
     TPluginState& state = State();
     state.Error.clear();
     for (std::size_t i = 0; state.Error.empty() && i < state.Saved.size(); ++i)
-        state.Error = Pml::WriteImportSlot(state.Found.Slots[i], state.Saved[i]);
+        state.Error = Pml::WriteImportSlot(state.Found.Slots[i], state.Saved[i]).Text;
     state.Saved.clear();
     return state.Error.c_str();
 }

@@ -65,7 +65,7 @@ class SlotRedirect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_target", TargetVersion, Found), "");
+        ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_target", TargetVersion, Found).Text, "");
         for (void** slot : Found.Slots)
             Saved.push_back(*slot);
     }
@@ -75,7 +75,7 @@ protected:
     void WriteAll(const std::vector<void*>& Values)
     {
         for (std::size_t i = 0; i < Found.Slots.size() && i < Values.size(); ++i)
-            ASSERT_EQ(Pml::WriteImportSlot(Found.Slots[i], Values[i]), "") << "slot " << i;
+            ASSERT_EQ(Pml::WriteImportSlot(Found.Slots[i], Values[i]).Text, "") << "slot " << i;
     }
 
     void WriteAll(void* Value) { WriteAll(std::vector<void*>(Found.Slots.size(), Value)); }
@@ -150,8 +150,8 @@ TEST_F(SlotRedirect, WritingKeepsEachPagesProtection)
 TEST_F(SlotRedirect, WithoutAVersionEverySameNamedImportCounts)
 {
     Pml::TImportSlots other, any;
-    ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_target", "SLOTOTHER_1.0", other), "");
-    ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_target", nullptr, any), "");
+    ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_target", "SLOTOTHER_1.0", other).Text, "");
+    ASSERT_EQ(Pml::FindImportSlots(ThisModule(), "slot_target", nullptr, any).Text, "");
     ASSERT_FALSE(other.Slots.empty());
     for (void** slot : other.Slots)
         EXPECT_EQ(std::count(Found.Slots.begin(), Found.Slots.end(), slot), 0) << slot;
@@ -173,7 +173,7 @@ TEST(SlotRedirectOtherModules, WarnOnlyWhenTheirSlotsLeadToThisExecutable)
     };
     for (const TCase& c : cases) {
         Pml::TImportSlots found;
-        ASSERT_EQ(Pml::FindImportSlots(c.Module, "slot_target", TargetVersion, found), "") << c.Name;
+        ASSERT_EQ(Pml::FindImportSlots(c.Module, "slot_target", TargetVersion, found).Text, "") << c.Name;
         EXPECT_EQ(found.ModulePath, LibraryPath(c.Module)) << c.Name;
         std::vector<std::string> expectedWarnings;
         if (c.Warned)

@@ -14,7 +14,7 @@ TEST(SlotStaticCopy, HasNoImportToReplace)
     EXPECT_EQ(slot_target(1), 1 + TargetOffset);
 
     Pml::TImportSlots found;
-    EXPECT_EQ(Pml::FindImportSlots(SlotTest::AddressOf(&slot_target), "slot_target", "SLOTTARGET_1.0", found),
+    EXPECT_EQ(Pml::FindImportSlots(SlotTest::AddressOf(&slot_target), "slot_target", "SLOTTARGET_1.0", found).Text,
               "no import of slot_target in " + SlotTest::SelfPath() +
                   " (the module defines slot_target itself: it links a static copy of the library that exports it)");
     EXPECT_EQ(found.ModulePath, SlotTest::SelfPath());

@@ -31,7 +31,8 @@ std::vector<void*> AppSlotValues(const char* symbol)
 {
     Pml::TImportSlots slots;
     EXPECT_EQ(
-        Pml::FindImportSlots(reinterpret_cast<const void*>(&AppLoadStringA), symbol, Pml::LoadStringProvider, slots),
+        Pml::FindImportSlots(reinterpret_cast<const void*>(&AppLoadStringA), symbol, Pml::LoadStringProvider, slots)
+            .Text,
         "");
     std::vector<void*> values;
     for (void** slot : slots.Slots)

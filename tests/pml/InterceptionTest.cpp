@@ -37,7 +37,7 @@ std::string LoadA(rtl::UINT id, int size = 256)
 std::vector<void*> SlotValues(const char* symbol, const char* provider = Pml::LoadStringProvider)
 {
     Pml::TImportSlots slots;
-    const std::string error = Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, provider, slots);
+    const std::string error = Pml::FindImportSlots(reinterpret_cast<const void*>(&LoadA), symbol, provider, slots).Text;
     EXPECT_EQ(error, "");
     std::vector<void*> values;
     for (void** slot : slots.Slots)

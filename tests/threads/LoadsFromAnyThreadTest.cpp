@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -60,14 +61,17 @@ struct TReaderResult {
     std::string FirstError;
 };
 
-// Loads through every path until Stop: the module's LoadStringA (replaced
-// or not), LoadResString, and TranslateBuffer of a translator that lives
-// throughout.
+// Loads through every path until Stop: the module's LoadStringA and
+// LoadStringW (replaced or not), LoadResString, and TranslateBuffer of a
+// translator that lives throughout. (LoadStringW's pointer to a translation
+// is valid only while its translator is unchanged, which the editing thread
+// does not grant.)
 void ReadUntilStopped(const std::atomic<bool>& Stop, TPhrasemill& Stable, unsigned Seed, TReaderResult& Result)
 {
     std::mt19937 random(Seed);
     rtl::HINSTANCE module = rtl::ModuleHInstance();
     char buffer[64];
+    rtl::WCHAR wide[64];
     auto note = [&](int Id, std::string_view Text) {
         ++Result.Loads;
         Result.Translated += Text != Original(Id) ? 1 : 0;
@@ -76,7 +80,7 @@ void ReadUntilStopped(const std::atomic<bool>& Stop, TPhrasemill& Stable, unsign
     };
     while (!Stop.load(std::memory_order_relaxed)) {
         const int id = std::uniform_int_distribution<int>(1, StringCount)(random);
-        switch (id % 3) {
+        switch (id % 4) {
         case 0: {
             const int len = LoadStringA(module, static_cast<rtl::UINT>(id), buffer, sizeof buffer);
             note(id, std::string_view(buffer, static_cast<std::size_t>(len)));
@@ -85,6 +89,13 @@ void ReadUntilStopped(const std::atomic<bool>& Stop, TPhrasemill& Stable, unsign
         case 1: {
             const rtl::TResStringRec record{&module, static_cast<std::uintptr_t>(id)};
             note(id, LoadResString(&record));
+            break;
+        }
+        case 2: {
+            // The texts are ASCII, one byte a unit.
+            const int len = LoadStringW(module, static_cast<rtl::UINT>(id), wide, 64);
+            const std::string text(wide, wide + std::max(len, 0));
+            note(id, text);
             break;
         }
         default: {

@@ -1,19 +1,25 @@
 // Interception of the module's string loads.
 //
-// Two ways in which the module loads strings are redirected through the live
-// translators: its import of the resource-string loader LoadResString
-// (replaced by CustomLoadResString when the module starts, unless it runs in
-// a designer) and its import of LoadStringA (replaced by CustomLoadString
-// while a translator created outside a designer is alive). "The module" is
-// the executable or shared library this unit is compiled into; other
-// modules keep loading their strings untranslated.
+// The module's imports of the functions that load strings are redirected
+// through the live translators, one row of a table per function (see
+// Interception.cpp and docs/interception.md):
+//
+//   function        replaced by              armed
+//   LoadResString   CustomLoadResString      when the module starts, unless it runs in a designer
+//   LoadStringA     CustomLoadString         while a translator created outside a designer is alive
+//   LoadStringW     CustomLoadStringW        with LoadStringA
+//
+// "The module" is the executable or shared library this unit is compiled
+// into; other modules keep loading their strings untranslated.
 #pragma once
 
+#include <Pml/ImportSlots.h>
 #include <Pml/Visibility.h>
 
 #include <rtl/Modules.h>
 #include <rtl/SysUtils.h>
 #include <rtl/Types.h>
+#include <rtl/WinApi.h>
 
 #include <atomic>
 #include <string>
@@ -21,7 +27,10 @@
 
 namespace Pml {
 
-using TLoadStringFunc = int (*)(rtl::HINSTANCE, rtl::UINT, char*, int);
+// The functions' types, with the calling convention of user32's on 32-bit
+// Windows (WINAPI, which is empty elsewhere).
+using TLoadStringFunc = int(WINAPI*)(rtl::HINSTANCE, rtl::UINT, char*, int);
+using TLoadStringWFunc = int(WINAPI*)(rtl::HINSTANCE, rtl::UINT, rtl::WCHAR*, int);
 using TLoadResStringFunc = std::string (*)(const rtl::TResStringRec*);
 
 // False stops all translation of the module. Set by the program and by the
@@ -67,13 +76,29 @@ PML_HIDDEN std::string CustomLoadResString(const rtl::TResStringRec* ResStringRe
 // translation is cut to BufferMax - 1 bytes. Exactly LoadStringA for every
 // identifier the translators do not translate, and while not armed (its
 // address may have been saved while it was). Any thread.
-PML_HIDDEN int CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
+PML_HIDDEN int WINAPI CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
 
-// Arms (Restore False) or disarms (Restore True) the LoadStringA
-// interception. Arming while armed, or disarming while not, does nothing.
-// A slot that cannot be found or written is reported through
-// InterceptionError; nothing is written then.
-// Never throws: even running out of memory is reported there.
+// Replacement of LoadStringW, with its contract: loads through the system's
+// LoadStringW, converts the text to the process's ANSI code page, offers it
+// to the translators, and converts a translation back. It returns the count
+// of UTF-16 units copied, cut to BufferMax - 1 and a terminating zero, never
+// inside a surrogate pair. With BufferMax 0 it stores in *Buffer (taken as a
+// const WCHAR**) a read-only pointer to the text, which is not terminated,
+// and returns its length; for a translation that pointer stays valid while
+// the translator that gave it is alive and its table unchanged. A text the
+// code page cannot hold exactly, in either direction, is not translated and
+// comes back as the system loaded it. Exactly LoadStringW for every text the
+// translators do not translate, while translation is off, and while not
+// armed. Any thread.
+PML_HIDDEN int WINAPI CustomLoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl::WCHAR* Buffer,
+                                        int BufferMax);
+
+// Arms (Restore False) or disarms (Restore True) the interception of the
+// functions that load strings by identifier (LoadStringA, LoadStringW).
+// Arming while armed, or disarming while not, does nothing. A function the
+// module does not import, or whose slots cannot be found or written, is left
+// alone and reported through InterceptionStatus; nothing is written for it
+// then. Never throws: even running out of memory is reported there.
 PML_HIDDEN void HookLoadString(bool Restore) noexcept;
 
 // Runs the unit's initialization once per module (later calls do nothing);
@@ -85,16 +110,30 @@ PML_HIDDEN void InitializeUnit() noexcept;
 // outlive the translator's code).
 PML_HIDDEN void FinalizeUnit() noexcept;
 
+// State of one intercepted function.
+struct PML_HIDDEN THookStatus {
+    std::string Function; // "LoadStringW"
+    bool Armed = false;   // its slots are replaced
+    // Why it is not armed when it should be: NoImport for a function the
+    // module does not import (not an error by itself), any other code for
+    // a fault.
+    TSlotError Error;
+};
+
 // State of the interception, for applications and tests.
 struct PML_HIDDEN TInterceptionStatus {
     bool LoadResStringArmed = false; // the LoadResString slots are replaced
     bool LoadStringArmed = false;    // the LoadStringA slots are replaced
     std::string ModulePath;          // the module whose slots are meant
-    std::string Error;               // why a slot could not be replaced; empty when none
+    // Why the module's strings are not intercepted as they should be; empty
+    // when nothing is wrong. A function the module does not import counts
+    // only when it imports neither LoadStringA nor LoadStringW.
+    std::string Error;
     std::vector<std::string> Warnings;
+    std::vector<THookStatus> Hooks; // one per intercepted function, in the table's order
 };
 PML_HIDDEN TInterceptionStatus InterceptionStatus();
-// The last error of arming either interception; empty when none.
+// The status's Error; empty when none.
 PML_HIDDEN std::string InterceptionError();
 // Throws EInterceptionError with InterceptionError() when it is not empty.
 PML_HIDDEN void CheckInterception();

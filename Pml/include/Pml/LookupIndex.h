@@ -24,6 +24,7 @@
 #include <Pml/Visibility.h>
 
 #include <rtl/StringList.h>
+#include <rtl/Types.h>
 
 #include <atomic>
 #include <bit>
@@ -34,13 +35,32 @@
 
 namespace Pml {
 
+// A translation as UTF-16, for the wide loads that ask for a pointer to it.
+struct PML_HIDDEN TWideText {
+    const rtl::TCountedText* Source; // the translation it was made from
+    int Length;
+    rtl::WCHAR Text[1]; // Length units, not terminated
+};
+
 struct PML_HIDDEN TLookupEntry {
     const rtl::TCountedText* Original;
     // Null when the original's slot names no translation.
     std::atomic<const rtl::TCountedText*> Translation;
     // The original's object slot: the index of its translation.
     std::int32_t Slot;
+    // The translation as UTF-16, made by the first load that asks for a
+    // pointer to it (WideTranslation); null until then. It goes with the
+    // table, or when the translation changes.
+    mutable std::atomic<TWideText*> Wide;
 };
+
+// Entry's translation Translation (as the caller loaded it from the entry)
+// as UTF-16: made on first use and kept with the entry, so the pointer stays
+// valid while the table lives and the translation stays. Null when the
+// process's ANSI code page cannot hold the translation exactly, or memory
+// runs out. Any thread, inside the read section the entry was found in;
+// allocates on first use only.
+PML_HIDDEN const TWideText* WideTranslation(const TLookupEntry& Entry, const rtl::TCountedText* Translation);
 
 class PML_HIDDEN TLookupTable {
 public:
@@ -133,6 +153,9 @@ private:
 
     // Room for Capacity entries; slots at most 4/5 full.
     static TLookupTable* Allocate(std::uint32_t Capacity);
+    // Frees a table (a retired one: rtl::RetireMemory calls it) with the
+    // UTF-16 copies its entries made.
+    static void Free(void* Table);
     // Adds an entry; there must be room. When the table holds an equal
     // original, its slot leads to the new entry from now on and the old
     // entry stays unused until the table is built anew.

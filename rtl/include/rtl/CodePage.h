@@ -4,10 +4,26 @@
 // to the user needs their characters.
 #pragma once
 
+#include <rtl/Types.h>
+
 #include <string>
 #include <string_view>
 
 namespace rtl {
+
+// Texts in the process's ANSI code page (GetACP) to UTF-16 and back, for
+// string loads on any thread: exact or not at all, and without allocating.
+// Each writes at most Capacity units to Out (not terminated) and returns how
+// many it wrote; NotExact when Text holds what the other side cannot hold
+// exactly (bytes that are no character of the code page, a character
+// outside it, a lone surrogate); NoRoom when Text is exact but does not fit.
+// Out may be written to when they fail. A text never needs more UTF-16 units
+// than it has bytes, nor more bytes than three per unit. On POSIX systems the code page is the environment's when the
+// process first converts, as Windows fixes it when the process starts.
+constexpr int NotExact = -1;
+constexpr int NoRoom = -2;
+int AnsiToUtf16(std::string_view Text, WCHAR* Out, int Capacity);
+int Utf16ToAnsi(std::basic_string_view<WCHAR> Text, char* Out, int Capacity);
 
 class TCodePageConverter {
 public:

@@ -11,8 +11,9 @@
 // Who may call what:
 //   - TReadSection: any thread, any time; nestable. It writes only the
 //     calling thread's own record and never waits.
-//   - RetireMemory, ReclaimRetiredMemory: writers; they serialise among
-//     themselves with a mutex and never wait for readers.
+//   - RetireMemory, ReclaimRetiredMemory: writers, and readers on a path
+//     that is rare (a reader that replaces a cached copy); they serialise
+//     among themselves with a mutex and never wait for readers.
 // A reader must load the pointers that lead to retirable memory with
 // std::memory_order_seq_cst inside its section; the writer must store the
 // replacement with std::memory_order_seq_cst before it retires the old block.
@@ -68,11 +69,12 @@ private:
     TReaderRecord& FRecord;
 };
 
-// Frees Block (allocated with std::malloc) once no read section that is
-// open now can still reach it. Block must already be unreachable for
-// sections that begin from now on. Also frees what earlier calls retired
-// and has become safe. A null Block only does the latter.
-void RetireMemory(void* Block);
+// Frees Block (allocated with std::malloc, or freed by Free) once no read
+// section that is open now can still reach it. Block must already be
+// unreachable for sections that begin from now on. Also frees what earlier
+// calls retired and has become safe. A null Block only does the latter.
+using TFreeMemory = void (*)(void*);
+void RetireMemory(void* Block, TFreeMemory Free = nullptr);
 
 // Frees every retired block that no open read section can reach.
 void ReclaimRetiredMemory();

@@ -21,6 +21,9 @@ using DWORD = unsigned long;
 using BOOL = int;
 using LPSTR = char*;
 using LPCSTR = const char*;
+// A UTF-16 unit, as the wide functions take it.
+using WCHAR = wchar_t;
+static_assert(sizeof(WCHAR) == 2);
 
 } // namespace rtl
 
@@ -40,6 +43,8 @@ using DWORD = std::uint32_t;
 using BOOL = int;
 using LPSTR = char*;
 using LPCSTR = const char*;
+// A UTF-16 unit, as the wide functions take it (wchar_t has 32 bits here).
+using WCHAR = char16_t;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;

@@ -1,5 +1,6 @@
 // The Win32 calls the translator and its tools use: LoadStringA,
-// GetModuleFileNameA, VirtualProtect, GetACP, WinExec and their constants.
+// LoadStringW, GetModuleFileNameA, VirtualProtect, GetACP, WinExec and their
+// constants.
 // On Windows they are the system's own, from <windows.h>. Elsewhere the
 // platform layer implements them with the same names, C linkage and
 // contracts, so a module imports them through slots named after them, and
@@ -19,6 +20,10 @@
 #include <windows.h>
 
 #else
+
+// The calling convention of the system's functions: only 32-bit Windows has
+// one of its own.
+#define WINAPI
 
 // Page protections for VirtualProtect.
 constexpr rtl::DWORD PAGE_NOACCESS = 0x01;
@@ -45,6 +50,15 @@ extern "C" {
 // not exist (Buffer then holds an empty string), or when Buffer is null or
 // BufferMax is below 1 (nothing is written). Allocates nothing.
 int LoadStringA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax);
+
+// The same string as UTF-16, converted from the process's ANSI code page
+// (bytes that are no character of it become U+FFFD): at most BufferMax - 1
+// units, then a zero. Returns the number of units copied. With BufferMax 0,
+// Buffer is taken as a const WCHAR** and receives a read-only pointer to the
+// whole text, which is not terminated and stays valid while the module is
+// loaded; the result is its length. 0 when the module or the string does not
+// exist, or when Buffer is null.
+int LoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl::WCHAR* Buffer, int BufferMax);
 
 // Copies the full path of module Module (null: the executable) into
 // Filename, cut to Size - 1 bytes plus a zero byte. Returns the number of

@@ -34,6 +34,7 @@ void UnregisterModule(TLibModule* Module)
 {
     for (TLibModule** link = &LibModuleList; *link != nullptr; link = &(*link)->Next) {
         if (*link == Module) {
+            ForgetWideTexts(Module->StringTable);
             *link = Module->Next;
             Module->Next = nullptr;
             return;

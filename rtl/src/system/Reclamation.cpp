@@ -30,6 +30,7 @@ std::atomic<TReaderRecord*> HeapRecords{nullptr};
 
 struct TRetired {
     void* Block;
+    TFreeMemory Free;
     std::uint64_t Epoch; // the epoch in which it became unreachable
 };
 std::mutex RetiredMutex;
@@ -129,7 +130,7 @@ void FreeUnreachable(std::vector<TRetired>& Retired)
     std::size_t kept = 0;
     for (const TRetired& retired : Retired) {
         if (retired.Epoch < oldest)
-            std::free(retired.Block);
+            retired.Free(retired.Block);
         else
             Retired[kept++] = retired;
     }
@@ -143,14 +144,14 @@ TReaderRecord& ThisThreadReaderRecord()
     return ThisThread.Get();
 }
 
-void RetireMemory(void* Block)
+void RetireMemory(void* Block, TFreeMemory Free)
 {
     const std::lock_guard<std::mutex> lock(RetiredMutex);
     std::vector<TRetired>& retired = Retired();
     if (Block != nullptr) {
         const std::uint64_t epoch = ReclamationEpoch.fetch_add(1, std::memory_order_seq_cst);
         try {
-            retired.push_back({Block, epoch});
+            retired.push_back({Block, Free != nullptr ? Free : [](void* Memory) { std::free(Memory); }, epoch});
         } catch (const std::bad_alloc&) {
             // No room to remember it: leak the block rather than free it
             // under a reader.

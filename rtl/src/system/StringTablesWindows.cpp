@@ -19,4 +19,6 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
     return length > 0 ? length : 0;
 }
 
+void ForgetWideTexts(const TStringTable*) {}
+
 } // namespace rtl

@@ -127,6 +127,11 @@ int LoadStringA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int
     return rtl::LoadTableString(Instance, Identifier, Buffer, BufferMax);
 }
 
+int LoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl::WCHAR* Buffer, int BufferMax)
+{
+    return rtl::LoadTableStringW(Instance, Identifier, Buffer, BufferMax);
+}
+
 rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Size)
 {
     if (Filename == nullptr || Size == 0)

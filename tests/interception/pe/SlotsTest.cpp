@@ -1,7 +1,7 @@
 // The PE import tables as the translator unit reads them: imports by name
 // and by ordinal, imports from other libraries, modules without the import,
 // and what is no slot of a module.
-#include "PeModule.h"
+#include "PeImage.h"
 
 #include <Pml/ImportSlots.h>
 
@@ -26,12 +26,17 @@ const void* ThisModule()
 
 std::vector<Pml::TPeImport> ImportsOf(const void* Base)
 {
-    Pml::TPeModule module(Base);
+    Pml::TPeImage image(Base, 4096);
     std::vector<Pml::TPeImport> imports;
-    EXPECT_EQ(module.ReadImports("the module", imports), "");
+    EXPECT_EQ(image.ReadImports("the module", imports).Text, "");
+    EXPECT_EQ(image.Is64Bit(), sizeof(void*) == 8);
     return imports;
 }
 
+void** SlotOf(const Pml::TPeImport& Import)
+{
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(rtl::ModuleHInstance()) + Import.SlotRva);
+}
 std::string PathOf(HMODULE Module)
 {
     char path[MAX_PATH];
@@ -56,8 +61,10 @@ TEST(PeImports, NameEachFunctionItsLibraryAndSlot)
     const struct {
         const char* Name;
         const char* Library;
-    } rows[] = {
-        {"LoadStringA", "USER32.dll"}, {"LoadResString", Pml::RunTimeProvider}, {"GetModuleHandleA", "KERNEL32.dll"}};
+    } rows[] = {{"LoadStringA", "USER32.dll"},
+                {"LoadStringW", "USER32.dll"},
+                {"LoadResString", Pml::RunTimeProvider},
+                {"GetModuleHandleA", "KERNEL32.dll"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         const Pml::TPeImport* import = Find(imports, row.Name);
@@ -65,7 +72,8 @@ TEST(PeImports, NameEachFunctionItsLibraryAndSlot)
         EXPECT_STRCASEEQ(import->Library, row.Library);
         EXPECT_FALSE(import->Delayed);
         // A bound slot holds what the library exports under that name.
-        EXPECT_EQ(*import->Slot, reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA(row.Library), row.Name)));
+        EXPECT_EQ(*SlotOf(*import),
+                  reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA(row.Library), row.Name)));
     }
 
     const auto byOrdinal = std::find_if(imports.begin(), imports.end(), [](const Pml::TPeImport& Import) {
@@ -74,7 +82,7 @@ TEST(PeImports, NameEachFunctionItsLibraryAndSlot)
     ASSERT_NE(byOrdinal, imports.end());
     EXPECT_EQ(byOrdinal->Name, nullptr);
     EXPECT_EQ(byOrdinal->Ordinal, 7u);
-    EXPECT_EQ(*byOrdinal->Slot,
+    EXPECT_EQ(*SlotOf(*byOrdinal),
               reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA(PE_ORDINAL_NAME), MAKEINTRESOURCEA(7))));
 }
 
@@ -125,7 +133,7 @@ TEST(PeImports, WhatCannotBeInterceptedIsSaid)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Case);
         Pml::TImportSlots slots;
-        EXPECT_EQ(Pml::FindImportSlots(row.Module, row.Symbol, row.Provider, slots), row.Error);
+        EXPECT_EQ(Pml::FindImportSlots(row.Module, row.Symbol, row.Provider, slots).Text, row.Error);
         EXPECT_TRUE(slots.Slots.empty());
         EXPECT_EQ(slots.Warnings, row.Warnings);
     }
@@ -134,12 +142,13 @@ TEST(PeImports, WhatCannotBeInterceptedIsSaid)
 TEST(PeImports, NoSlotOfAModuleIsWritten)
 {
     void* stack = nullptr;
-    const std::string error = Pml::WriteImportSlot(&stack, nullptr);
+    const std::string error = Pml::WriteImportSlot(&stack, nullptr).Text;
     EXPECT_NE(error.find("lies in no loaded module; nothing is written"), std::string::npos) << error;
 
     Pml::TImportSlots slots;
     EXPECT_EQ(
-        Pml::FindImportSlots(&stack, "LoadStringA", "USER32.dll", slots), "no loaded module contains address " + [&] {
+        Pml::FindImportSlots(&stack, "LoadStringA", "USER32.dll", slots).Text,
+        "no loaded module contains address " + [&] {
             char text[32];
             std::snprintf(text, sizeof text, "%p", static_cast<void*>(&stack));
             return std::string(text);
