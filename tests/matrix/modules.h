@@ -4,8 +4,14 @@
 
 #define MATRIX_EXPORT extern "C" __declspec(dllexport)
 
-// The DLL without a translator unit, which the program links.
-extern "C" __declspec(dllimport) int other_load(int Call, unsigned Identifier, char* Buffer, int BufferMax);
+// The DLL without a translator unit, which the program links (CMake
+// defines matrix_other_EXPORTS while it builds the DLL).
+#if defined(matrix_other_EXPORTS)
+#define OTHER_EXPORT extern "C" __declspec(dllexport)
+#else
+#define OTHER_EXPORT extern "C" __declspec(dllimport)
+#endif
+OTHER_EXPORT int other_load(int Call, unsigned Identifier, char* Buffer, int BufferMax);
 
 // The plug-in's entry points, found by name once it is loaded.
 extern "C" {

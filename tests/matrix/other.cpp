@@ -3,7 +3,7 @@
 #include "loads.h"
 #include "modules.h"
 
-MATRIX_EXPORT int other_load(int Call, unsigned Identifier, char* Buffer, int BufferMax)
+OTHER_EXPORT int other_load(int Call, unsigned Identifier, char* Buffer, int BufferMax)
 {
     return LoadHere(static_cast<TCall>(Call), Identifier, Buffer, BufferMax);
 }
