@@ -40,14 +40,20 @@ bool Utf8CodePage()
     return GetACP() == 65001;
 }
 
+// The loads are functions of their own, never inlined: a function that is
+// running keeps an import's address, which arming does not change
+// (docs/interception.md).
+
 // LoadStringW into a buffer of Size units, checking that nothing is written
-// past it and that the count is the text's length.
-TWide LoadW(rtl::UINT Identifier, int Size = 256)
+// past it and that the count is the text's length (user32 writes nothing
+// into a buffer of one unit).
+[[gnu::noinline]] TWide LoadW(rtl::UINT Identifier, int Size = 256)
 {
     std::vector<rtl::WCHAR> buffer(static_cast<std::size_t>(Size) + 8, u'#');
     const int len = LoadStringW(rtl::ModuleHInstance(), Identifier, buffer.data(), Size);
     EXPECT_GE(len, 0);
-    EXPECT_EQ(TWide(buffer.data()).size(), static_cast<std::size_t>(len));
+    if (Size > 1)
+        EXPECT_EQ(TWide(buffer.data()).size(), static_cast<std::size_t>(len));
     for (std::size_t i = static_cast<std::size_t>(Size); i < buffer.size(); ++i)
         EXPECT_EQ(buffer[i], u'#') << "written past the buffer at " << i;
     return TWide(buffer.data(), static_cast<std::size_t>(len));
@@ -60,14 +66,14 @@ struct TPointed {
     int Length = 0;
     TWide Value() const { return Text != nullptr ? TWide(Text, static_cast<std::size_t>(Length)) : TWide(); }
 };
-TPointed PointW(rtl::UINT Identifier)
+[[gnu::noinline]] TPointed PointW(rtl::UINT Identifier)
 {
     TPointed pointed;
     pointed.Length = LoadStringW(rtl::ModuleHInstance(), Identifier, reinterpret_cast<rtl::WCHAR*>(&pointed.Text), 0);
     return pointed;
 }
 
-std::string LoadA(rtl::UINT Identifier)
+[[gnu::noinline]] std::string LoadA(rtl::UINT Identifier)
 {
     char buffer[256];
     const int len = LoadStringA(rtl::ModuleHInstance(), Identifier, buffer, sizeof buffer);

@@ -56,6 +56,8 @@ TEST(PeImports, NameEachFunctionItsLibraryAndSlot)
     // Calls that make the module import these functions.
     char buffer[4];
     EXPECT_EQ(LoadStringA(::GetModuleHandleA(nullptr), 9999, buffer, sizeof buffer), 0);
+    WCHAR wide[4];
+    EXPECT_EQ(LoadStringW(::GetModuleHandleA(nullptr), 9999, wide, 4), 0);
     EXPECT_EQ(LoadResString(nullptr), "");
     const std::vector<Pml::TPeImport> imports = ImportsOf(rtl::ModuleHInstance());
     const struct {
