@@ -52,8 +52,9 @@ bool Utf8CodePage()
     std::vector<rtl::WCHAR> buffer(static_cast<std::size_t>(Size) + 8, u'#');
     const int len = LoadStringW(rtl::ModuleHInstance(), Identifier, buffer.data(), Size);
     EXPECT_GE(len, 0);
-    if (Size > 1)
+    if (Size > 1) {
         EXPECT_EQ(TWide(buffer.data()).size(), static_cast<std::size_t>(len));
+    }
     for (std::size_t i = static_cast<std::size_t>(Size); i < buffer.size(); ++i)
         EXPECT_EQ(buffer[i], u'#') << "written past the buffer at " << i;
     return TWide(buffer.data(), static_cast<std::size_t>(len));
