@@ -23,7 +23,14 @@ if(rc)
   message(FATAL_ERROR "build failed: ${rc}")
 endif()
 set(ENV{PML_WINEPATH} "${WORK_DIR}/prefix/bin")
+# How long the program takes, start of Wine included (a minute or more for
+# a 32-bit one under qemu); wine-run says how much of it it waited for the
+# prefix that wine-session was still making.
+string(TIMESTAMP start "%s")
 execute_process(COMMAND ${EMULATOR} "${WORK_DIR}/build/matrix.exe" RESULT_VARIABLE rc)
+string(TIMESTAMP end "%s")
+math(EXPR seconds "${end} - ${start}")
+message(STATUS "the matrix program ran ${seconds} s")
 if(rc)
   message(FATAL_ERROR "the matrix program failed: ${rc}")
 endif()
