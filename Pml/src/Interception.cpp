@@ -30,8 +30,7 @@ static_assert(std::is_same_v<decltype(&CustomLoadResString), decltype(&::LoadRes
 
 namespace {
 
-constexpr int ResStringBufferSize = 4096;
-constexpr std::uintptr_t IdentifierLimit = 65536;
+using rtl::ResStringBufferSize;
 
 // The unit's state stays plain data (fixed buffers, no destructors, constant
 // initialization): a translator without an owner may be created before this
@@ -221,7 +220,7 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
     const TSettingResStr setting;
     if (ResStringRec == nullptr)
         return std::string();
-    if (ResStringRec->Identifier >= IdentifierLimit) {
+    if (ResStringRec->Identifier >= rtl::ResStringIdentifierLimit) {
         // The record carries the text itself; such strings are never
         // translated.
         return std::string(reinterpret_cast<const char*>(ResStringRec->Identifier));
