@@ -42,14 +42,21 @@ MATRIX_CASE("a translator translates the program's strings, and no other module'
 {
     const auto translator = NewTranslator({{"Cancel", "Abbrechen"}});
     Expect(Pml::InterceptionStatus().LoadStringArmed, "LoadStringA is not intercepted while a translator lives");
+    for (const Pml::THookStatus& hook : Pml::InterceptionStatus().Hooks)
+        Expect(hook.Armed, hook.Function + " is not intercepted while a translator lives: " + hook.Error.Text);
     Expect(Pml::InterceptionError().empty(), "the interception reports: " + Pml::InterceptionError());
     ExpectLoads({
         {Program, CallLoadResString, IDS_CANCEL, "Abbrechen"},
         {Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"},
         {Program, CallLoadStringA, IDS_SAVE, "Save"}, // no translation for it
         {Program, CallLoadStringA, IDS_CANCEL, "Abbr", 5},
+        {Program, CallLoadStringW, IDS_CANCEL, "Abbrechen"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Abbr", 5},
+        {Program, CallLoadStringWPointer, IDS_CANCEL, "Abbrechen"},
         {Other, CallLoadResString, IDS_CANCEL, "Cancel"},
         {Other, CallLoadStringA, IDS_CANCEL, "Cancel"},
+        {Other, CallLoadStringW, IDS_CANCEL, "Cancel"},
+        {Other, CallLoadStringWPointer, IDS_CANCEL, "Cancel"},
     });
 }
 
@@ -60,17 +67,22 @@ MATRIX_CASE("a translator switched off translates nothing until it is switched o
     ExpectLoads({
         {Program, CallLoadResString, IDS_CANCEL, "Cancel"},
         {Program, CallLoadStringA, IDS_CANCEL, "Cancel"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Cancel"},
+        {Program, CallLoadStringWPointer, IDS_CANCEL, "Cancel"},
     });
     translator->SetTranslate(true);
     ExpectLoads({
         {Program, CallLoadResString, IDS_CANCEL, "Abbrechen"},
         {Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Abbrechen"},
+        {Program, CallLoadStringWPointer, IDS_CANCEL, "Abbrechen"},
     });
     // The switch of the whole module.
     Pml::GlobalTranslation = false;
     ExpectLoads({
         {Program, CallLoadResString, IDS_CANCEL, "Cancel"},
         {Program, CallLoadStringA, IDS_CANCEL, "Cancel"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Cancel"},
     });
     Pml::GlobalTranslation = true;
 }
@@ -83,9 +95,14 @@ MATRIX_CASE("the newest translator answers first")
         {Program, CallLoadResString, IDS_CANCEL, "Annuler"},
         {Program, CallLoadStringA, IDS_CANCEL, "Annuler"},
         {Program, CallLoadStringA, IDS_SAVE, "Speichern"}, // the newer one has none
+        {Program, CallLoadStringW, IDS_CANCEL, "Annuler"},
+        {Program, CallLoadStringW, IDS_SAVE, "Speichern"},
     });
     newer.reset();
-    ExpectLoads({{Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"}});
+    ExpectLoads({
+        {Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Abbrechen"},
+    });
 }
 
 MATRIX_CASE("once the last translator is gone the strings are untranslated")
@@ -95,23 +112,58 @@ MATRIX_CASE("once the last translator is gone the strings are untranslated")
     ExpectLoads({
         {Program, CallLoadResString, IDS_CANCEL, "Cancel"},
         {Program, CallLoadStringA, IDS_CANCEL, "Cancel"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Cancel"},
+        {Program, CallLoadStringWPointer, IDS_CANCEL, "Cancel"},
     });
 }
 
-// UTF-8 as the ANSI code page brings Cyrillic through the A calls; the
-// system's usual single-byte code page would give question marks.
+// UTF-8 as the ANSI code page brings every character through the A calls
+// and lets the W calls look up and give back any of them; the system's
+// usual single-byte code page would give question marks, or nothing to
+// translate.
 MATRIX_CASE("characters beyond Latin-1 load and translate in UTF-8")
 {
     ExpectLoads({
         {Program, CallLoadResString, IDS_FILE, "Файл"},
         {Program, CallLoadStringA, IDS_FILE, "Файл"},
+        {Program, CallLoadStringW, IDS_FILE, "Файл"},
+        {Program, CallLoadStringW, IDS_SETTINGS, "設定"},
     });
-    const auto translator = NewTranslator({{"Файл", "Datei"}, {"Save", "Сохранить"}});
+    const auto translator = NewTranslator({{"Файл", "Datei"},
+                                           {"Save", "Сохранить"},
+                                           {"Cancel", "キャンセル"},
+                                           {"設定", "Ρυθμίσεις"},
+                                           {"Smile", "😀 lächeln"}});
     ExpectLoads({
         {Program, CallLoadResString, IDS_FILE, "Datei"},
         {Program, CallLoadStringA, IDS_FILE, "Datei"},
         {Program, CallLoadStringA, IDS_SAVE, "Сохранить"},
+        {Program, CallLoadStringA, IDS_CANCEL, "キャンセル"},
+        {Program, CallLoadStringA, IDS_SETTINGS, "Ρυθμίσεις"},
+        {Program, CallLoadStringA, IDS_SMILE, "😀 lächeln"},
+        {Program, CallLoadStringW, IDS_FILE, "Datei"},
+        {Program, CallLoadStringW, IDS_SAVE, "Сохранить"},
+        {Program, CallLoadStringW, IDS_CANCEL, "キャンセル"},
+        {Program, CallLoadStringW, IDS_SETTINGS, "Ρυθμίσεις"},
+        {Program, CallLoadStringW, IDS_SMILE, "😀 lächeln"},
+        {Program, CallLoadStringWPointer, IDS_CANCEL, "キャンセル"},
+        {Program, CallLoadStringWPointer, IDS_SMILE, "😀 lächeln"},
         {Other, CallLoadStringA, IDS_FILE, "Файл"},
+        {Other, CallLoadStringW, IDS_SETTINGS, "設定"},
+    });
+}
+
+// A translation is cut to the caller's buffer, and never between the two
+// halves of a character outside the Basic Multilingual Plane.
+MATRIX_CASE("LoadStringW cuts a translation at a whole character")
+{
+    const auto translator = NewTranslator({{"Smile", "😀 lächeln"}, {"Cancel", "キャンセル"}});
+    ExpectLoads({
+        {Program, CallLoadStringW, IDS_SMILE, "", 2}, // 1 unit: half of 😀
+        {Program, CallLoadStringW, IDS_SMILE, "😀", 3},
+        {Program, CallLoadStringW, IDS_SMILE, "😀 lä", 6},
+        {Program, CallLoadStringW, IDS_CANCEL, "キャ", 3},
+        {Program, CallLoadStringW, IDS_CANCEL, "キャンセル", 6},
     });
 }
 
@@ -129,8 +181,10 @@ MATRIX_CASE("a plug-in's translators translate its own strings only")
         {Plugin, CallLoadResString, IDS_MODULE, "plugin"},
         {Plugin, CallLoadResString, IDS_SAVE, "Sichern"},
         {Plugin, CallLoadStringA, IDS_SAVE, "Sichern"},
+        {Plugin, CallLoadStringW, IDS_SAVE, "Sichern"},
         {Program, CallLoadResString, IDS_SAVE, "Save"},
         {Program, CallLoadStringA, IDS_SAVE, "Save"},
+        {Program, CallLoadStringW, IDS_SAVE, "Save"},
     });
     // And the program's translators leave the plug-in's strings alone.
     const auto translator = NewTranslator({{"Cancel", "Abbrechen"}});
@@ -138,6 +192,7 @@ MATRIX_CASE("a plug-in's translators translate its own strings only")
         {Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"},
         {Plugin, CallLoadResString, IDS_CANCEL, "Cancel"},
         {Plugin, CallLoadStringA, IDS_CANCEL, "Cancel"},
+        {Plugin, CallLoadStringW, IDS_CANCEL, "Cancel"},
     });
     plugin.ClearTranslators();
     ExpectLoads({{Plugin, CallLoadStringA, IDS_SAVE, "Save"}});
@@ -149,15 +204,22 @@ MATRIX_CASE("a plug-in freed while its translators live leaves the program as it
     for (int round = 0; round < 2; ++round) {
         TPlugin plugin;
         plugin.AddTranslation("Cancel", "Annuler");
+        plugin.AddTranslation("設定", "設定を変更");
         ExpectLoads({
             {Plugin, CallLoadResString, IDS_CANCEL, "Annuler"},
             {Plugin, CallLoadStringA, IDS_CANCEL, "Annuler"},
+            {Plugin, CallLoadStringW, IDS_CANCEL, "Annuler"},
+            {Plugin, CallLoadStringWPointer, IDS_SETTINGS, "設定を変更"},
             {Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"},
+            {Program, CallLoadStringW, IDS_CANCEL, "Abbrechen"},
         });
     } // FreeLibrary, the plug-in's translator alive
     ExpectLoads({
         {Program, CallLoadResString, IDS_CANCEL, "Abbrechen"},
         {Program, CallLoadStringA, IDS_CANCEL, "Abbrechen"},
+        {Program, CallLoadStringW, IDS_CANCEL, "Abbrechen"},
+        {Program, CallLoadStringW, IDS_SETTINGS, "設定"},
         {Other, CallLoadStringA, IDS_CANCEL, "Cancel"},
+        {Other, CallLoadStringW, IDS_CANCEL, "Cancel"},
     });
 }

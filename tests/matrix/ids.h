@@ -8,3 +8,7 @@
 #define IDS_MODULE 3
 // Cyrillic: only a UTF-8 ANSI code page brings it through LoadStringA.
 #define IDS_FILE 4
+// Japanese, and a Latin text to translate into a character outside the
+// Basic Multilingual Plane.
+#define IDS_SETTINGS 5
+#define IDS_SMILE 6

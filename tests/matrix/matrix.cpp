@@ -75,9 +75,9 @@ bool AddCase(const char* Name, TCaseFunction Function)
 
 std::string Load(TModule Module, TCall Call, unsigned Identifier, int BufferMax)
 {
-    // One byte more than the call may write, so a buffer of 0 still has an
-    // address; bytes the call does not write stay 0x7f.
-    std::string buffer(static_cast<std::size_t>(std::max(BufferMax, 0)) + 1, '\x7f');
+    // Room for the wide calls' UTF-8 and for any buffer size a row asks of
+    // the narrow ones; bytes the call does not write stay 0x7f.
+    std::string buffer(static_cast<std::size_t>(std::max(BufferMax + 1, LoadRoom)), '\x7f');
     int length = -1;
     switch (Module) {
     case Program:
