@@ -13,6 +13,9 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 # The Windows build: cross-compiled with MinGW-w64, its tests run under Wine.
 WINDOWS_BUILD ?= build-windows
+# The 32-bit Windows build (i686), whose one test program runs under 32-bit
+# Wine.
+WINDOWS32_BUILD ?= build-windows32
 FUZZ_SECONDS ?= 600
 GENERATOR  ?= Ninja
 BUILD_TYPE ?= RelWithDebInfo
@@ -25,6 +28,9 @@ DEMO_PACKAGES := build-essential g++ cmake ninja-build
 # What the Windows build and its tests need: MinGW-w64 (the POSIX threads
 # flavour) with its resource compiler, Wine, and GoogleTest's sources.
 WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
+# The 32-bit build's: MinGW-w64 for i686 and 32-bit Wine, a package of
+# dpkg's i386 architecture.
+WINDOWS32_PACKAGES := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
 # Every Debian package the build, the tests and the benchmarks need.
 PACKAGES := $(DEMO_PACKAGES) $(WINDOWS_PACKAGES) clang clang-format lld pkg-config \
             libgtest-dev libgmock-dev googletest libbenchmark-dev \
@@ -35,11 +41,15 @@ PACKAGES := $(DEMO_PACKAGES) $(WINDOWS_PACKAGES) clang clang-format lld pkg-conf
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
 WINDOWS_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
                  -DPML_WERROR=$(WERROR) -DPML_BUILD_BENCH=OFF
-# One Wine server and prefix for everything a Windows target runs.
+WINDOWS32_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64-i686.cmake \
+                   -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) -DPML_BUILD_BENCH=OFF
+# One Wine server and prefix for everything a Windows target runs; the
+# 32-bit build has its own.
 WINE_SESSION := cmake/wine-session $(WINDOWS_BUILD)/wineprefix
+WINE32_SESSION := WINEARCH=win32 cmake/wine-session $(WINDOWS32_BUILD)/wineprefix
 
-.PHONY: all deps demo-deps windows-deps configure build demo designer test check-format format test-asan configure-tsan \
-        test-tsan test-noqt test-demo test-windows demo-windows fuzz bench bench-windows clean
+.PHONY: all deps demo-deps windows-deps windows32-deps configure build demo designer test check-format format test-asan \
+        configure-tsan test-tsan test-noqt test-demo test-windows test-windows32 demo-windows fuzz bench bench-windows clean
 
 all: build
 
@@ -63,6 +73,16 @@ demo-deps:
 
 windows-deps:
 	$(call install_missing,$(WINDOWS_PACKAGES))
+
+# 32-bit Wine comes from dpkg's i386 architecture, added once; where the
+# kernel runs no 32-bit program, cmake/i386-programs has qemu run them.
+windows32-deps: windows-deps
+	@if ! dpkg --print-foreign-architectures | grep -qx i386; then \
+	  if [ "$$(id -u)" != 0 ]; then echo "run as root to add dpkg's i386 architecture (for wine32)" >&2; exit 1; fi; \
+	  echo "Adding dpkg's i386 architecture (32-bit Wine is wine32:i386)"; dpkg --add-architecture i386; \
+	fi
+	$(call install_missing,$(WINDOWS32_PACKAGES))
+	@cmake/i386-programs
 
 $(BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -104,6 +124,17 @@ test-windows: windows-deps
 	$(WINE_SESSION) sh -c 'cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
 	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)'
 
+# The 32-bit Windows build: every target built for i686 (with a pmlrc for
+# this machine, so building runs no Windows program), the package installed
+# and the interception matrix built against it, its one program run under
+# 32-bit Wine. Each start of a 32-bit program costs about a minute where
+# qemu runs 32-bit Wine, so nothing else of the tree runs there; the prefix
+# is made while the tree builds.
+test-windows32: windows32-deps
+	cmake -S . -B $(WINDOWS32_BUILD) $(WINDOWS32_FLAGS)
+	$(WINE32_SESSION) sh -c 'cmake --build $(WINDOWS32_BUILD) -j $(JOBS) && \
+	  cd $(WINDOWS32_BUILD) && ctest --output-on-failure -V -R "^interception_matrix$$"'
+
 # The designer host with the Phrasemill package, on a copy of the demo's
 # forms (made once, in DESIGNER_PROJECT), so saving there leaves demo/ as it
 # is. DESIGNER_PROJECT=dir-or-file.pmlproj opens your own forms instead.
@@ -119,7 +150,8 @@ designer: deps
 # Every configuration the README names: the whole tree and its tests; the
 # same under the sanitizers; phrasemill without Qt 6; the demo's
 # configuration without phrasemill; then the fuzz targets, built with clang,
-# 30 seconds each (their long runs are `make fuzz`).
+# 30 seconds each (their long runs are `make fuzz`); then the Windows builds,
+# 64-bit with its tests under Wine and 32-bit with the interception matrix.
 test: check-format build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 	$(MAKE) --no-print-directory test-asan
@@ -128,6 +160,7 @@ test: check-format build
 	$(MAKE) --no-print-directory test-demo
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 	$(MAKE) --no-print-directory test-windows
+	$(MAKE) --no-print-directory test-windows32
 
 # The tree has one style (.clang-format); tests/data holds golden files,
 # which keep their bytes. `make format` applies the style.
@@ -155,7 +188,7 @@ configure-tsan: deps
 test-tsan: configure-tsan
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" \
-	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
+	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|ModulesComeAndGo|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
 
 # phrasemill built without Qt 6 (no editor dialog) and the CLI's tests on
 # it, in ThreadSanitizer's tree, which already holds the run time and the
@@ -201,4 +234,4 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) \
-	  $(WINDOWS_BENCH_BUILD)
+	  $(WINDOWS32_BUILD) $(WINDOWS_BENCH_BUILD)

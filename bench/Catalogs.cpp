@@ -6,7 +6,7 @@ namespace PmlBench {
 
 const std::filesystem::path& CatalogDirectory()
 {
-    static const TTempDir directory;
+    static const pmltest::TTempDir directory;
     return directory.Path();
 }
 

@@ -317,7 +317,7 @@ int main(int argc, char** argv)
     std::sort(options.Sizes.begin(), options.Sizes.end());
     try {
         const TFileStrings strings(options.Sizes.back());
-        const TTempDir dir;
+        const pmltest::TTempDir dir;
         std::map<std::size_t, TTimes> results;
         std::printf("== Translation files: medians of %d runs (%d at %zu and more), load average %s\n", options.Runs,
                     options.LargeRuns, LargeSize, LoadAverage().c_str());

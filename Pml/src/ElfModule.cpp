@@ -1,5 +1,7 @@
 #include "ElfModule.h"
 
+#include <rtl/ModuleFiles.h>
+
 #include <climits>
 #include <cstring>
 
@@ -96,13 +98,13 @@ bool FindLoadedModule(const void* Address, TLoadedModule& Out)
 
 std::string ModulePath(const TLoadedModule& Module)
 {
-    if (!Module.IsMainProgram)
-        return Module.Name;
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "the executable";
-    return std::string(path, static_cast<std::size_t>(length));
+    // Any address of its first segment names the module.
+    const void* inside = nullptr;
+    for (std::size_t i = 0; i < Module.PhdrCount && inside == nullptr; ++i)
+        if (Module.Phdrs[i].p_type == PT_LOAD)
+            inside = reinterpret_cast<const void*>(Module.Bias + Module.Phdrs[i].p_vaddr);
+    std::string path = inside != nullptr ? rtl::ModuleFileNameOf(inside) : std::string();
+    return !path.empty() ? path : Module.IsMainProgram ? "the executable" : Module.Name;
 }
 
 std::string ReadDynamicInfo(const TLoadedModule& Module, const std::string& Path, TDynamicInfo& Out)

@@ -30,8 +30,7 @@ static_assert(std::is_same_v<decltype(&CustomLoadResString), decltype(&::LoadRes
 
 namespace {
 
-constexpr int ResStringBufferSize = 4096;
-constexpr std::uintptr_t IdentifierLimit = 65536;
+using rtl::ResStringBufferSize;
 
 // The unit's state stays plain data (fixed buffers, no destructors, constant
 // initialization): a translator without an owner may be created before this
@@ -188,14 +187,24 @@ void Disarm(THook& Hook) noexcept
     }
 }
 
-// What a replacement calls: the row's original once it was found, until
-// then (never armed) the function itself through this module's own slot,
-// which is not replaced.
-template <class Function>
-Function OriginalOf(THookRow Row, Function Direct)
+// What the replacements call for the raw text: the row's original once it
+// was found, until then (never armed) the function itself through this
+// module's own slot, which is not replaced. Called, never taken by address:
+// an address taken here would give the module a slot of its own that the
+// loader binds to a non-PIE program's entry for the function, and arming
+// would then find that entry instead of the function.
+int LoadOriginalA(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
 {
-    void* original = Hooks[Row].Original.load(std::memory_order_acquire);
-    return original != nullptr ? reinterpret_cast<Function>(original) : Direct;
+    if (void* original = Hooks[LoadStringARow].Original.load(std::memory_order_acquire)) [[likely]]
+        return reinterpret_cast<TLoadStringFunc>(original)(Instance, Identifier, Buffer, BufferMax);
+    return ::LoadStringA(Instance, Identifier, Buffer, BufferMax);
+}
+
+int LoadOriginalW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl::WCHAR* Buffer, int BufferMax)
+{
+    if (void* original = Hooks[LoadStringWRow].Original.load(std::memory_order_acquire)) [[likely]]
+        return reinterpret_cast<TLoadStringWFunc>(original)(Instance, Identifier, Buffer, BufferMax);
+    return ::LoadStringW(Instance, Identifier, Buffer, BufferMax);
 }
 
 // The text a load brought, up to its first zero: what the translators look
@@ -221,15 +230,14 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
     const TSettingResStr setting;
     if (ResStringRec == nullptr)
         return std::string();
-    if (ResStringRec->Identifier >= IdentifierLimit) {
+    if (ResStringRec->Identifier >= rtl::ResStringIdentifierLimit) {
         // The record carries the text itself; such strings are never
         // translated.
         return std::string(reinterpret_cast<const char*>(ResStringRec->Identifier));
     }
     char buffer[ResStringBufferSize];
     const rtl::HINSTANCE module = rtl::FindResourceHInstance(*ResStringRec->Module);
-    const int len = OriginalOf<TLoadStringFunc>(LoadStringARow, &::LoadStringA)(
-        module, static_cast<rtl::UINT>(ResStringRec->Identifier), buffer, sizeof buffer);
+    const int len = LoadOriginalA(module, static_cast<rtl::UINT>(ResStringRec->Identifier), buffer, sizeof buffer);
     if (len <= 0)
         return std::string();
     if (!ChainMayTranslate())
@@ -240,8 +248,7 @@ std::string CustomLoadResString(const rtl::TResStringRec* ResStringRec)
 
 int WINAPI CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char* Buffer, int BufferMax)
 {
-    const auto load = OriginalOf<TLoadStringFunc>(LoadStringARow, &::LoadStringA);
-    const int len = load(Instance, Identifier, Buffer, BufferMax);
+    const int len = LoadOriginalA(Instance, Identifier, Buffer, BufferMax);
     // Nothing to look the text up in: no second load for a small buffer,
     // no search for a zero byte. A buffer of no size holds no text (user32
     // answers it with a pointer to the resource).
@@ -253,7 +260,7 @@ int WINAPI CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char*
     // and the translation is cut to the caller's buffer instead.
     char whole[ResStringBufferSize];
     if (len == BufferMax - 1 && BufferMax < ResStringBufferSize && text.size() == static_cast<std::size_t>(len)) {
-        const int wholeLen = load(Instance, Identifier, whole, sizeof whole);
+        const int wholeLen = LoadOriginalA(Instance, Identifier, whole, sizeof whole);
         if (wholeLen > len)
             text = LoadedText(whole, wholeLen);
     }
@@ -264,8 +271,7 @@ int WINAPI CustomLoadString(rtl::HINSTANCE Instance, rtl::UINT Identifier, char*
 int WINAPI CustomLoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl::WCHAR* Buffer, int BufferMax)
 {
     using TText = std::basic_string_view<rtl::WCHAR>;
-    const auto load = OriginalOf<TLoadStringWFunc>(LoadStringWRow, &::LoadStringW);
-    const int len = load(Instance, Identifier, Buffer, BufferMax);
+    const int len = LoadOriginalW(Instance, Identifier, Buffer, BufferMax);
     if (len <= 0 || Buffer == nullptr || BufferMax < 0 ||
         !Hooks[LoadStringWRow].Armed.load(std::memory_order_relaxed) || !ChainMayTranslate())
         return len;
@@ -278,7 +284,7 @@ int WINAPI CustomLoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl:
     rtl::WCHAR whole[ResStringBufferSize];
     if (BufferMax > 0 && len == BufferMax - 1 && BufferMax < ResStringBufferSize &&
         text.size() == static_cast<std::size_t>(len)) {
-        const int wholeLen = load(Instance, Identifier, whole, ResStringBufferSize);
+        const int wholeLen = LoadOriginalW(Instance, Identifier, whole, ResStringBufferSize);
         if (wholeLen > len)
             text = LoadedText(whole, wholeLen);
     }
@@ -338,7 +344,7 @@ int WINAPI CustomLoadStringW(rtl::HINSTANCE Instance, rtl::UINT Identifier, rtl:
     if (translated < 0) {
         // The code page's bytes are no text: the caller gets what the
         // system loaded, which the failed conversion may have overwritten.
-        return load(Instance, Identifier, Buffer, BufferMax);
+        return LoadOriginalW(Instance, Identifier, Buffer, BufferMax);
     }
     Buffer[translated] = rtl::WCHAR{};
     return translated;

@@ -4,6 +4,7 @@
 #include "PeImage.h"
 
 #include <rtl/Ascii.h>
+#include <rtl/ModuleFiles.h>
 #include <rtl/WinApi.h>
 
 #include <cstdint>
@@ -32,9 +33,8 @@ HMODULE ModuleOf(const void* Address)
 
 std::string ModulePath(HMODULE Module)
 {
-    char path[MAX_PATH * 4];
-    const DWORD length = ::GetModuleFileNameA(Module, path, sizeof path);
-    return length > 0 && length < sizeof path ? std::string(path, length) : "module " + AddressText(Module);
+    std::string path = rtl::ModuleFileName(Module);
+    return !path.empty() ? path : "module " + AddressText(Module);
 }
 
 // The first page of a mapped image holds its headers.

@@ -8,6 +8,7 @@
 
 #include <Pml/Interception.h>
 
+#include <rtl/ModuleFiles.h>
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
 
@@ -467,9 +468,7 @@ bool TResEditor::eventFilter(QObject* Watched, QEvent* Event)
 void TResEditor::UpdateModuleList()
 {
     for (rtl::TLibModule* module = rtl::LibModuleList; module != nullptr; module = module->Next) {
-        char name[255];
-        const rtl::DWORD length = ::GetModuleFileNameA(module->ResInstance, name, sizeof name);
-        auto* item = new QListWidgetItem(FText.Decode(std::string_view(name, length)));
+        auto* item = new QListWidgetItem(FText.Decode(rtl::ModuleFileName(module->ResInstance)));
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(module->ResInstance)));
         FUi->ModuleList->addItem(item);
     }

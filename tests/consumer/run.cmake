@@ -5,9 +5,11 @@
 # Variables: BUILD_DIR (the Phrasemill build tree), SOURCE_DIR (this folder),
 # WORK_DIR (scratch space), GENERATOR, CXX_COMPILER, FORM (a form file with
 # one translator, GermanMenu). A cross build gives TOOLCHAIN (the toolchain
-# file the consumer is configured with, instead of CXX_COMPILER) and
-# EMULATOR (what runs its programs); they find the installed DLLs in the
-# prefix's bin folder.
+# file the consumer is configured with, instead of CXX_COMPILER), EMULATOR
+# (what runs its programs; they find the installed DLLs in the prefix's bin
+# folder) and HOST_PMLRC, the pmlrc for the build machine that builds the
+# consumer's string table and must write what the installed pmlrc.exe
+# writes.
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -29,6 +31,28 @@ execute_process(COMMAND ${EMULATOR} "${prefix}/bin/pmlrc${exe}" "${SOURCE_DIR}/h
 if(rc OR NOT EXISTS "${WORK_DIR}/tool_res.h")
   message(FATAL_ERROR "installed pmlrc failed: ${rc}\n${err}")
 endif()
+if(HOST_PMLRC)
+  foreach(tool exe host)
+    set(command ${EMULATOR} "${prefix}/bin/pmlrc${exe}")
+    if(tool STREQUAL "host")
+      set(command "${HOST_PMLRC}")
+    endif()
+    execute_process(COMMAND ${command} "${SOURCE_DIR}/hello.rc" --resources
+                            --source "${WORK_DIR}/${tool}_res.cpp" --header "${WORK_DIR}/${tool}_res.h"
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(rc)
+      message(FATAL_ERROR "pmlrc (${tool}) --resources failed: ${rc}\n${err}")
+    endif()
+  endforeach()
+  foreach(output _res.cpp _res.h)
+    file(READ "${WORK_DIR}/exe${output}" exe_text)
+    file(READ "${WORK_DIR}/host${output}" host_text)
+    if(NOT exe_text STREQUAL host_text)
+      message(FATAL_ERROR "the host's pmlrc writes another ${output} than pmlrc.exe:\n${host_text}\n---\n${exe_text}")
+    endif()
+  endforeach()
+  list(APPEND compiler_option "-DPML_HOST_PMLRC=${HOST_PMLRC}")
+endif()
 execute_process(COMMAND ${EMULATOR} "${prefix}/bin/phrasemill${exe}" list "${FORM}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
@@ -37,7 +61,7 @@ if(rc OR NOT out MATCHES "^GermanMenu\t1031\t")
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
-                        "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix" "${compiler_option}"
+                        "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix" ${compiler_option}
                 RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "configure failed: ${rc}")

@@ -12,7 +12,7 @@
 
 #include <rtl/Application.h>
 #include <rtl/Modules.h>
-#include <rtl/WinApi.h>
+#include <rtl/ModuleFiles.h>
 
 #include "TempDir.h"
 
@@ -623,10 +623,9 @@ private slots:
         TPhrasemill* translator = form.Add("T", {{"CANCEL", "x"}});
         auto editor = Open(translator);
         int own = -1;
-        char name[255];
-        ::GetModuleFileNameA(nullptr, name, sizeof name);
+        const QString name = QString::fromLocal8Bit(rtl::ModuleFileName(nullptr));
         for (int row = 0; row < Modules(*editor)->count(); ++row)
-            if (Modules(*editor)->item(row)->text() == QString::fromLocal8Bit(name))
+            if (Modules(*editor)->item(row)->text() == name)
                 own = row;
         QVERIFY(own >= 0);
         QVERIFY(!Button(*editor, "BtnInclude")->isEnabled());

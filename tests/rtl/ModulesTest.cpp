@@ -1,8 +1,10 @@
+#include <rtl/ModuleFiles.h>
 #include <rtl/Modules.h>
 #include <rtl/WinApi.h>
 
 #include "AllocationCounter.h"
 #include "ExeStringTable.h"
+#include "TempDir.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +236,25 @@ TEST_F(Modules, ModuleFileNameCut)
     char untouched = '#';
     EXPECT_EQ(GetModuleFileNameA(PluginInstance, &untouched, 0), 0u);
     EXPECT_EQ(untouched, '#');
+}
+
+// The editor once cut names at 255 bytes; rtl::ModuleFileName cuts none.
+TEST_F(Modules, LongModuleFileName)
+{
+    const pmltest::TTempDir dir;
+    std::filesystem::path folder = dir.Path();
+    for (int level = 0; level < 4; ++level)
+        folder /= std::string(100, static_cast<char>('a' + level));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / "plugin.so";
+    std::filesystem::copy_file(RTL_TEST_PLUGIN, copy);
+    void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    auto instance = reinterpret_cast<TPluginInstanceFunc>(::dlsym(handle, RTL_TEST_PLUGIN_INSTANCE));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(rtl::ModuleFileName(instance()), RealPath(copy.string()));
+    EXPECT_EQ(rtl::ModuleFileNameOf(reinterpret_cast<const void*>(instance)), RealPath(copy.string()));
+    EXPECT_EQ(::dlclose(handle), 0);
 }
 
 TEST_F(Modules, ClosedLibraryLeavesTheList)

@@ -315,10 +315,13 @@ TEST(StringList, IndexErrorsNameTheIndex)
 
 TEST(StringList, RejectsStringsOfFourGibibytes)
 {
+    // A 32-bit program has no string that long.
+    if (sizeof(std::size_t) < 8)
+        GTEST_SKIP() << "size_t has 32 bits";
     // Only the length is looked at before the refusal, so the view may
     // claim more bytes than exist.
     const char bytes[16] = {};
-    const std::string_view tooLong(bytes, std::size_t{1} << 32);
+    const std::string_view tooLong(bytes, std::size_t{0xffffffff} + 1);
     rtl::TStringList list;
     list.Add("kept");
     try {

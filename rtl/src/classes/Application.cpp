@@ -1,10 +1,9 @@
 #include <rtl/Application.h>
 
 #include <rtl/ClassRegistry.h>
+#include <rtl/ModuleFiles.h>
 #include <rtl/SysUtils.h>
 #include <rtl/TypInfo.h>
-
-#include "system/Process.h"
 
 #include <utility>
 #include <vector>
@@ -21,7 +20,7 @@ const TClassInfo& TApplication::StaticClassInfo()
 
 std::string TApplication::ExeName() const
 {
-    return ExecutablePath();
+    return ModuleFileName(nullptr);
 }
 
 std::string TApplication::Title() const

@@ -1,10 +1,10 @@
 // Finding and starting programs with posix_spawn; WinExec on top of it.
 #include <rtl/CommandLine.h>
 
+#include <rtl/ModuleFiles.h>
 #include <rtl/SysUtils.h>
 #include <rtl/WinApi.h>
 
-#include "system/Process.h"
 #include "system/SpawnPosix.h"
 
 #include <cerrno>
@@ -36,7 +36,7 @@ std::string FindProgram(const std::string& Name)
         return {};
     if (Name.find(PathDelim) != std::string::npos)
         return IsExecutableFile(Name) ? Name : std::string();
-    const std::string besideProgram = ExtractFilePath(ExecutablePath()) + Name;
+    const std::string besideProgram = ExtractFilePath(ModuleFileName(nullptr)) + Name;
     if (IsExecutableFile(besideProgram))
         return besideProgram;
     if (IsExecutableFile(Name))

@@ -1,7 +1,9 @@
 #include <rtl/Files.h>
 
-#include "system/FileDescriptorPosix.h"
 #include <rtl/SysUtils.h>
+
+#include "system/FileDescriptorPosix.h"
+#include "system/FileReplacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,44 +11,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
+#include <cstdlib>
 #include <utility>
 
 namespace rtl {
 
 namespace {
-
-TFileFaultHook FileFaultHook = nullptr;
-
-// Removes the temporary file unless the rename consumed it.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(std::string Name) : FName(std::move(Name)) {}
-    ~TTemporaryFile()
-    {
-        if (!FName.empty())
-            ::unlink(FName.c_str());
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-    const std::string& Name() const { return FName; }
-    void Release() { FName.clear(); }
-
-private:
-    std::string FName;
-};
-
-[[noreturn]] void ThrowCreateError(const std::string& FileName, int Error)
-{
-    throw EFCreateError("Cannot create file \"" + FileName + "\". " + SysErrorMessage(Error));
-}
-
-// Runs the test hook for Step; the errno value it asks for, or 0.
-int InjectedFault(const char* Step)
-{
-    return FileFaultHook != nullptr ? FileFaultHook(Step) : 0;
-}
 
 // The file a write to FileName really changes: symbolic links are followed,
 // so replacing the file keeps the link and updates what it points at. A
@@ -73,13 +43,33 @@ int ResolveLinks(const std::string& FileName, std::string& Target)
     return ELOOP;
 }
 
-mode_t NewFileMode()
+// The process's file mode creation mask, as the kernel reports it (the
+// "Umask:" line of /proc/self/status, in octal). umask() would tell it only
+// by changing it, and files other threads create meanwhile would get the
+// wrong mode. Where the kernel does not report it, 022, the mask nearly
+// every system starts with.
+mode_t FileCreationMask()
 {
-    // umask can only be read by setting it; the process is single-threaded,
-    // so nobody sees the moment it is zero.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    constexpr mode_t Usual = 022;
+    TFileDescriptor status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    if (!status.IsOpen())
+        return Usual;
+    std::string text;
+    char chunk[1024];
+    for (;;) {
+        const ssize_t got = ::read(status.Get(), chunk, sizeof chunk);
+        if (got > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    const std::string::size_type line = text.find("\nUmask:");
+    if (line == std::string::npos)
+        return Usual;
+    const char* digits = text.c_str() + line + 7;
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(digits, &end, 8);
+    return end != digits && mask <= 0777 ? static_cast<mode_t>(mask) : Usual;
 }
 
 int WriteAll(int Fd, std::string_view Data)
@@ -96,61 +86,77 @@ int WriteAll(int Fd, std::string_view Data)
     return 0;
 }
 
-// Makes the rename itself durable. A directory that cannot be synced does
-// not fail the write: the data is already in place.
-void SyncDirectory(const std::string& Directory)
-{
-    TFileDescriptor dir(::open(Directory.empty() ? "." : Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen())
-        ::fsync(dir.Get());
-}
-
 } // namespace
 
-void WriteFileAtomic(const std::string& FileName, std::string_view Data)
+struct TFileReplacement::TSystemState {
+    std::string FileName;
+    std::string Target; // FileName with its links followed
+    std::string Directory;
+    mode_t Mode = 0;
+    TFileDescriptor File;
+    std::string TemporaryName; // empty before it exists and once it has replaced Target
+};
+
+TFileReplacement::TFileReplacement(const std::string& FileName) : FSystem(std::make_unique<TSystemState>())
 {
-    std::string target;
-    if (const int linkError = ResolveLinks(FileName, target))
-        ThrowCreateError(FileName, linkError);
+    FSystem->FileName = FileName;
+}
 
+TFileReplacement::~TFileReplacement()
+{
+    if (!FSystem->TemporaryName.empty())
+        ::unlink(FSystem->TemporaryName.c_str());
+}
+
+int TFileReplacement::Prepare()
+{
+    TSystemState& state = *FSystem;
+    if (const int error = ResolveLinks(state.FileName, state.Target))
+        return error;
     struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+    state.Mode = ::stat(state.Target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666 & ~FileCreationMask();
+    state.Directory = ExtractFilePath(state.Target);
+    return 0;
+}
 
-    // The temporary file sits in the target's directory, so the rename
-    // stays within one file system and replaces the target in one step.
-    const std::string directory = ExtractFilePath(target);
-    if (const int createFault = InjectedFault("create"))
-        ThrowCreateError(FileName, createFault);
-    std::string temporaryName = directory + "." + ExtractFileName(target) + ".XXXXXX";
-    TFileDescriptor file(::mkostemp(temporaryName.data(), O_CLOEXEC));
-    if (!file.IsOpen())
-        ThrowCreateError(FileName, errno);
-    TTemporaryFile temporary(std::move(temporaryName));
-    if (::fchmod(file.Get(), mode) != 0)
-        ThrowCreateError(FileName, errno);
+int TFileReplacement::CreateTemporary()
+{
+    TSystemState& state = *FSystem;
+    std::string name = state.Directory + "." + ExtractFileName(state.Target) + ".XXXXXX";
+    state.File = TFileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (!state.File.IsOpen())
+        return errno;
+    state.TemporaryName = std::move(name);
+    return ::fchmod(state.File.Get(), state.Mode) == 0 ? 0 : errno;
+}
 
-    int error = InjectedFault("write");
-    if (error == 0)
-        error = WriteAll(file.Get(), Data);
-    if (error != 0)
-        ThrowCreateError(FileName, error);
+int TFileReplacement::Write(std::string_view Data)
+{
+    return WriteAll(FSystem->File.Get(), Data);
+}
 
-    error = InjectedFault("sync");
-    if (error == 0 && ::fsync(file.Get()) != 0)
-        error = errno;
-    if (error == 0 && file.Close() != 0)
-        error = errno;
-    if (error != 0)
-        ThrowCreateError(FileName, error);
+int TFileReplacement::Flush()
+{
+    if (::fsync(FSystem->File.Get()) != 0)
+        return errno;
+    return FSystem->File.Close() == 0 ? 0 : errno;
+}
 
-    error = InjectedFault("rename");
-    if (error == 0 && ::rename(temporary.Name().c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ThrowCreateError(FileName, error);
-    temporary.Release();
+int TFileReplacement::Replace()
+{
+    if (::rename(FSystem->TemporaryName.c_str(), FSystem->Target.c_str()) != 0)
+        return errno;
+    FSystem->TemporaryName.clear();
+    return 0;
+}
 
-    SyncDirectory(directory);
+void TFileReplacement::Finish()
+{
+    // fsync of the directory makes the rename durable.
+    const std::string& directory = FSystem->Directory;
+    TFileDescriptor dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.IsOpen())
+        ::fsync(dir.Get());
 }
 
 std::string NewFilesRefusedIn(const std::string& Directory)
@@ -165,11 +171,6 @@ bool FileExists(const std::string& FileName)
 {
     struct stat info {};
     return ::stat(FileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void SetFileFaultHook(TFileFaultHook Hook)
-{
-    FileFaultHook = Hook;
 }
 
 } // namespace rtl

@@ -21,7 +21,7 @@ namespace {
 // sits at its distance from the first identifier; bisect otherwise.
 inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifier)
 {
-    const TLibModule* module = FindModuleInList(Instance);
+    const TModuleEntry* module = FindModuleEntry(Instance);
     if (module == nullptr) [[unlikely]]
         return nullptr;
     const TStringTable* table = module->StringTable;
@@ -31,7 +31,7 @@ inline const TStringTableEntry* FindTableEntry(HINSTANCE Instance, UINT Identifi
     const std::size_t guess = static_cast<std::size_t>(Identifier) - entries[0].Identifier;
     if (guess < table->Count && entries[guess].Identifier == Identifier) [[likely]]
         return &entries[guess];
-    if (Identifier > 0xFFFF)
+    if (Identifier >= ResStringIdentifierLimit)
         return nullptr;
     const TStringTableEntry* end = entries + table->Count;
     const TStringTableEntry* entry = std::lower_bound(

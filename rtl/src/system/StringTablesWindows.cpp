@@ -11,9 +11,10 @@ int LoadTableString(HINSTANCE Instance, UINT Identifier, char* Buffer, int Buffe
 {
     if (Buffer == nullptr || BufferMax < 1)
         return 0;
-    // Identifiers above 65535 name no string table entry; user32 would take
-    // only their low 16 bits.
-    const int length = Identifier <= 0xFFFF ? ::LoadStringA(Instance, Identifier, Buffer, BufferMax) : 0;
+    // Larger identifiers name no string table entry; user32 would take only
+    // their low 16 bits.
+    const int length =
+        Identifier < ResStringIdentifierLimit ? ::LoadStringA(Instance, Identifier, Buffer, BufferMax) : 0;
     if (length <= 0)
         Buffer[0] = '\0';
     return length > 0 ? length : 0;

@@ -1,42 +1,19 @@
 #include <rtl/WinApi.h>
 
 #include <rtl/Ascii.h>
+#include <rtl/ModuleFiles.h>
 
-#include "system/Process.h"
 #include "system/StringTableLookup.h"
 
-#include <dlfcn.h>
 #include <langinfo.h>
-#include <link.h>
 #include <locale.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// The full path of the loaded object that contains Address; empty when no
-// object does.
-std::string ModulePathOf(const void* Address)
-{
-    Dl_info info{};
-    link_map* map = nullptr;
-    if (::dladdr1(Address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr)
-        return std::string();
-    // The loader names the main program "" (or by argv[0] in dladdr's
-    // answer), so its path comes from the kernel instead.
-    if (map->l_name == nullptr || map->l_name[0] == '\0')
-        return rtl::ExecutablePath();
-    if (map->l_name[0] == '/')
-        return map->l_name;
-    char resolved[PATH_MAX];
-    return ::realpath(map->l_name, resolved) != nullptr ? std::string(resolved) : std::string(map->l_name);
-}
 
 struct TCodePageName {
     const char* Name; // upper case, without '-', '_' and '.'
@@ -136,7 +113,7 @@ rtl::DWORD GetModuleFileNameA(rtl::HMODULE Module, char* Filename, rtl::DWORD Si
 {
     if (Filename == nullptr || Size == 0)
         return 0;
-    const std::string path = Module == nullptr ? rtl::ExecutablePath() : ModulePathOf(Module);
+    const std::string path = rtl::ModuleFileName(Module);
     if (path.empty())
         return 0;
     const std::size_t count = std::min<std::size_t>(path.size(), Size - 1);

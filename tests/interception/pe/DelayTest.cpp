@@ -16,9 +16,16 @@
 #include <memory>
 #include <string>
 
-// Made by the delay-import library for USER32.dll.
-extern "C" const IMAGE_DELAYLOAD_DESCRIPTOR __DELAY_IMPORT_DESCRIPTOR_libuser32_delay_a;
-extern "C" void* __imp_LoadStringA;
+// Made by the delay-import library for USER32.dll, named as the linker
+// knows them: i686 puts an underscore before C names, and after a stdcall
+// name the size of its arguments.
+extern "C" const IMAGE_DELAYLOAD_DESCRIPTOR
+    DelayImportDescriptor __asm__("__DELAY_IMPORT_DESCRIPTOR_libuser32_delay_a");
+#if defined(__i386__)
+extern "C" void* __imp_LoadStringA __asm__("__imp__LoadStringA@16");
+#else
+extern "C" void* __imp_LoadStringA __asm__("__imp_LoadStringA");
+#endif
 
 namespace {
 
@@ -36,7 +43,7 @@ void RecordTheDelayLoadDirectory()
     DWORD previous = 0;
     ASSERT_TRUE(::VirtualProtect(&directory, sizeof directory, PAGE_READWRITE, &previous));
     directory.VirtualAddress =
-        static_cast<DWORD>(reinterpret_cast<const unsigned char*>(&__DELAY_IMPORT_DESCRIPTOR_libuser32_delay_a) - base);
+        static_cast<DWORD>(reinterpret_cast<const unsigned char*>(&DelayImportDescriptor) - base);
     directory.Size = sizeof(IMAGE_DELAYLOAD_DESCRIPTOR);
     ASSERT_TRUE(::VirtualProtect(&directory, sizeof directory, previous, &previous));
 }
