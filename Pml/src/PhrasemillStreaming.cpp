@@ -29,32 +29,6 @@ std::string StreamName(const TPhrasemill& Translator)
     return Translator.Owner() != nullptr ? name(*Translator.Owner()) + "." + name(Translator) : name(Translator);
 }
 
-// Lookups bisect the originals, so they must be in ordinal order and
-// unique. A form written by this class always is; a hand-made or damaged
-// one is mended here: sorted, and of equal originals the one that came
-// last in the stream kept.
-void PutInOrdinalOrder(TSortList& Originals)
-{
-    bool ordered = true;
-    for (int i = 1; ordered && i < Originals.Count(); ++i)
-        ordered = Originals.StringView(i - 1) < Originals.StringView(i);
-    if (ordered)
-        return;
-    std::vector<std::pair<std::string, rtl::TObject*>> items;
-    items.reserve(static_cast<std::size_t>(Originals.Count()));
-    for (int i = 0; i < Originals.Count(); ++i)
-        items.emplace_back(std::string(Originals.StringView(i)), Originals.ObjectAt(i));
-    std::stable_sort(items.begin(), items.end(), [](const auto& A, const auto& B) {
-        return std::string_view(A.first) < std::string_view(B.first);
-    });
-    Originals.Clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool repeatedLater = i + 1 < items.size() && items[i + 1].first == items[i].first;
-        if (!repeatedLater)
-            Originals.AddObject(items[i].first, items[i].second);
-    }
-}
-
 } // namespace
 
 const rtl::TClassInfo& TPhrasemill::StaticClassInfo()
@@ -131,7 +105,7 @@ void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
                               (translations == 1 ? " item)" : " items)"));
             originals.AddObject(original, rtl::IntToObject(index));
         }
-        PutInOrdinalOrder(originals);
+        FTable.MendOrder();
     } catch (...) {
         originals.EndUpdate();
         throw;

@@ -120,10 +120,14 @@ std::string PropertiesOwnerName(const TPhrasemill& Translator)
     if (owner == nullptr)
         throw rtl::EComponentError("Translator " + (Translator.Name().empty() ? "(unnamed)" : Translator.Name()) +
                                    " has no owner: a properties file keys its lines by the owner's name");
-    if (!owner->Name().empty())
-        return owner->Name();
-    const std::string className = owner->ClassName();
-    return className.empty() ? className : className.substr(1);
+    return PropertiesOwnerName(owner->Name(), owner->ClassName());
+}
+
+std::string PropertiesOwnerName(std::string_view OwnerName, std::string_view OwnerClassName)
+{
+    if (!OwnerName.empty())
+        return std::string(OwnerName);
+    return std::string(OwnerClassName.empty() ? OwnerClassName : OwnerClassName.substr(1));
 }
 
 std::string SavePropertiesText(std::string_view OldText, std::string_view OwnerName, int Locale,

@@ -6,7 +6,10 @@
 #include <rtl/Reclamation.h>
 #include <rtl/SysUtils.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Pml {
 
@@ -233,6 +236,30 @@ void TTable::Clear()
     const TBatch batch(*this);
     FOriginals->Clear();
     FTranslations->Clear();
+}
+
+void TTable::MendOrder()
+{
+    TSortList& originals = *FOriginals;
+    bool ordered = true;
+    for (int i = 1; ordered && i < originals.Count(); ++i)
+        ordered = originals.StringView(i - 1) < originals.StringView(i);
+    if (ordered)
+        return;
+    std::vector<std::pair<std::string, rtl::TObject*>> items;
+    items.reserve(static_cast<std::size_t>(originals.Count()));
+    for (int i = 0; i < originals.Count(); ++i)
+        items.emplace_back(std::string(originals.StringView(i)), originals.ObjectAt(i));
+    std::stable_sort(items.begin(), items.end(), [](const auto& A, const auto& B) {
+        return std::string_view(A.first) < std::string_view(B.first);
+    });
+    const TBatch batch(*this);
+    originals.Clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool repeatedLater = i + 1 < items.size() && items[i + 1].first == items[i].first;
+        if (!repeatedLater)
+            originals.AddObject(items[i].first, items[i].second);
+    }
 }
 
 int TTable::Translate(std::string_view Text, char* Buffer, int Capacity) const

@@ -37,6 +37,9 @@ class TTable;
 // TMainForm gives MainForm, so unnamed owners of one class share lines).
 // Throws rtl::EComponentError for a translator without an owner.
 PML_HIDDEN std::string PropertiesOwnerName(const TPhrasemill& Translator);
+// The same for an owner known by its Name and class name (a form's root as
+// a form file holds it).
+PML_HIDDEN std::string PropertiesOwnerName(std::string_view OwnerName, std::string_view OwnerClassName);
 
 // The contents of a properties file after a save of the table (Originals,
 // Translations) for OwnerName and Locale, given the old contents (empty when

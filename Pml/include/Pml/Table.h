@@ -71,6 +71,10 @@ public:
     void CompactTranslations();
     // Removes every original and translation.
     void Clear();
+    // Puts the originals in ordinal order, of equal ones keeping the one
+    // that came last: lookups bisect them, and a table a form or a hand made
+    // may hold them out of order or repeated.
+    void MendOrder();
 
     // Looks Text up; when a non-empty translation exists, copies it with a
     // zero byte into Buffer (which may hold Text), cut to Capacity - 1

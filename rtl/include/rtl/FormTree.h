@@ -113,6 +113,11 @@ struct TFormValue {
 
     // The float a vaExtended, vaSingle or vaDate value holds.
     long double FloatValue() const;
+    // True for the string types; Text() is then the string as the reader
+    // of live components gives it: the bytes as stored, a UTF-16 string in
+    // UTF-8.
+    bool IsString() const;
+    std::string Text() const;
 
     // Equal types and payloads; positions do not count.
     friend bool operator==(const TFormValue& A, const TFormValue& B);

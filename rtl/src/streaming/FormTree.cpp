@@ -1,5 +1,7 @@
 #include <rtl/FormTree.h>
 
+#include "streaming/Utf16.h"
+
 #include "streaming/FloatBytes.h"
 #include "classes/Identifiers.h"
 
@@ -154,6 +156,25 @@ bool operator==(const TFormObject& A, const TFormObject& B)
 {
     return A.Flags == B.Flags && A.ChildPosType == B.ChildPosType && A.ChildPos == B.ChildPos &&
            A.ClassName == B.ClassName && A.Name == B.Name && A.Properties == B.Properties && A.Children == B.Children;
+}
+
+bool TFormValue::IsString() const
+{
+    switch (Type) {
+    case vaString:
+    case vaLString:
+    case vaUTF8String:
+    case vaWString:
+    case vaUString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string TFormValue::Text() const
+{
+    return Type == vaWString || Type == vaUString ? Utf16ToUtf8(Wide) : Bytes;
 }
 
 } // namespace rtl

@@ -93,7 +93,7 @@ std::string TReader::ReadString()
         return Take().Bytes;
     case vaWString:
     case vaUString:
-        return Utf16ToUtf8(Take().Wide);
+        return Take().Text();
     default:
         ValueError("a string", value);
     }
