@@ -5,6 +5,10 @@
 
 namespace phrasemill {
 
+// RunCommandLine.cpp
+extern const char* const RunHelp;
+extern const char* const CollectHelp;
+
 namespace {
 
 struct TCommandInfo {
@@ -38,6 +42,9 @@ const TCommandInfo Commands[] = {
      "  po-export FORM PO [--component NAME]    write the table as a gettext PO file\n"
      "  po-import FORM PO [--component NAME]    take translations from a PO file\n"
      "  edit FORM [--component NAME]            edit the table in the editor dialog\n"
+     "  run [--locale L] [--domain D] TABLE... -- PROGRAM [ARGS]\n"
+     "                                          run a program translated by tables\n"
+     "  collect OUT -- PROGRAM [ARGS]           record the messages a program looks up\n"
      "  help [COMMAND]                          this text, or a command's\n"
      "\n"
      "  --version                               the tool's version\n"
@@ -169,6 +176,8 @@ const TCommandInfo Commands[] = {
      "QT_QPA_PLATFORM=offscreen with a script).\n"
      "PHRASEMILL_EDIT_SCRIPT names a file of steps and answers that drives the\n"
      "dialog instead of a user (see docs/editor.md).\n"},
+    {TCommand::Run, "run", {"TABLE", "PROGRAM"}, 2, false, RunHelp},
+    {TCommand::Collect, "collect", {"OUT", "PROGRAM"}, 2, false, CollectHelp},
     {TCommand::Convert,
      "convert",
      {"IN", "OUT"},
@@ -265,6 +274,9 @@ TCommandLine ParseCommandLine(std::span<const std::string> Arguments)
         throw EUsageError("unknown command '" + Arguments[0] + "'", TCommand::Help);
     if (info->Command == TCommand::Help)
         return ParseHelp(Arguments.subspan(1));
+
+    if (info->Command == TCommand::Run || info->Command == TCommand::Collect)
+        return ParseRunCommandLine(info->Command, Arguments.subspan(1));
 
     const std::string name = info->Name;
     TCommandLine line;

@@ -9,7 +9,14 @@
 
 namespace phrasemill {
 
-enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert, PoExport, PoImport, Edit };
+enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert, PoExport, PoImport, Edit, Run, Collect };
+
+// run's tables (collect's one file to record into), each with the text
+// domain --domain gave it (empty: it serves every domain).
+struct TRunTable {
+    std::string Domain;
+    std::string FileName;
+};
 
 struct TCommandLine {
     TCommand Command = TCommand::Help;
@@ -23,6 +30,11 @@ struct TCommandLine {
     bool Quiet = false;
     std::vector<std::string> Operands;
     std::optional<std::string> Component;
+    // run and collect: --locale, the tables, and the program with its
+    // arguments (after "--").
+    std::string Locale;
+    std::vector<TRunTable> Tables;
+    std::vector<std::string> Program;
 };
 
 // A command line phrasemill cannot follow. Topic is the command whose help
@@ -40,6 +52,9 @@ private:
 // command or option, a wrong number of operands, --component where the
 // command takes none or without a value.
 TCommandLine ParseCommandLine(std::span<const std::string> Arguments);
+
+// The arguments of run or collect after the command's name (RunCommandLine.cpp).
+TCommandLine ParseRunCommandLine(TCommand Command, std::span<const std::string> Arguments);
 
 // The command's name as typed ("translate").
 std::string CommandName(TCommand Command);

@@ -3,6 +3,7 @@
 #include "FormDocument.h"
 #include "LiveTranslator.h"
 #include "PoFile.h"
+#include "RunCommands.h"
 #include "Table.h"
 #include "TableChange.h"
 #include "TranslatorNodes.h"
@@ -203,6 +204,10 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
                            [&](TLiveTranslator& Live) { return PoImport(Live, Line.Operands[1], Err); });
     case TCommand::Edit:
         return Edit(Line, Err);
+    case TCommand::Run:
+        return Run(Line, Err);
+    case TCommand::Collect:
+        return Collect(Line, Err);
     case TCommand::Help:
         break;
     }
