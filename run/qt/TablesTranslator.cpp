@@ -33,8 +33,7 @@ public:
     // context alone too (msgctxt "Context"), as a PO file written by hand
     // has it. N >= 0 asks for the plural form (QCoreApplication puts the
     // number in for %n).
-    QString translate(const char* Context, const char* SourceText, const char* Disambiguation,
-                      int N) const override
+    QString translate(const char* Context, const char* SourceText, const char* Disambiguation, int N) const override
     {
         if (SourceText == nullptr)
             return QString();
@@ -44,8 +43,7 @@ public:
         phrasemill_run_record(key.c_str(), N >= 0 ? SourceText : nullptr);
         const char* found = phrasemill_run_translate(key.c_str(), N);
         if (found == nullptr && disambiguation.empty())
-            found = phrasemill_run_translate(
-                context.empty() ? SourceText : (context + '\004' + SourceText).c_str(), N);
+            found = phrasemill_run_translate(context.empty() ? SourceText : (context + '\004' + SourceText).c_str(), N);
         return found != nullptr ? QString::fromUtf8(found) : QString();
     }
 

@@ -52,8 +52,8 @@ enum TRow {
     RowTextdomain,
     RowCount
 };
-const char* const RowNames[RowCount] = {"gettext",     "dgettext",   "dcgettext",  "ngettext",  "dngettext",
-                                        "dcngettext",  "__dcgettext", "__dgettext", "textdomain"};
+const char* const RowNames[RowCount] = {"gettext",    "dgettext",    "dcgettext",  "ngettext",  "dngettext",
+                                        "dcngettext", "__dcgettext", "__dgettext", "textdomain"};
 std::atomic<void*> Next[RowCount];
 
 struct TState {

@@ -1,6 +1,7 @@
 // The plural rule of a catalog, from its header field
 //
-//   Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);
+//   Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 :
+//   2);
 //
 // parsed once when the catalog loads into a small tree of nodes held in the
 // object itself, and evaluated for each plural lookup without allocating.
@@ -45,8 +46,23 @@ public:
 
 private:
     enum TOp : std::uint8_t {
-        Number, Variable, Not, Multiply, Divide, Remainder, Add, Subtract, Less, Greater, LessEqual,
-        GreaterEqual, Equal, NotEqual, And, Or, Conditional
+        Number,
+        Variable,
+        Not,
+        Multiply,
+        Divide,
+        Remainder,
+        Add,
+        Subtract,
+        Less,
+        Greater,
+        LessEqual,
+        GreaterEqual,
+        Equal,
+        NotEqual,
+        And,
+        Or,
+        Conditional
     };
     struct TNode {
         TOp Op;

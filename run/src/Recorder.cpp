@@ -70,12 +70,9 @@ void TRecorder::Record(const char* Domain, const char* Key, const char* Plural)
     char kind = Plural != nullptr ? 'p' : 's';
     char zero = '\0';
     iovec parts[] = {
-        {&kind, 1},
-        {const_cast<char*>(Domain), domainLength},
-        {&zero, 1},
-        {const_cast<char*>(Key), keyLength},
-        {&zero, 1},
-        {const_cast<char*>(Plural != nullptr ? Plural : ""), pluralLength},
+        {&kind, 1}, {const_cast<char*>(Domain), domainLength},
+        {&zero, 1}, {const_cast<char*>(Key), keyLength},
+        {&zero, 1}, {const_cast<char*>(Plural != nullptr ? Plural : ""), pluralLength},
         {&zero, 1},
     };
     const ssize_t expected = static_cast<ssize_t>(4 + domainLength + keyLength + pluralLength);

@@ -6,7 +6,6 @@
 
 namespace pmlrun {
 
-void Report(const char* Part1, const char* Part2 = nullptr, const char* Part3 = nullptr,
-            const char* Part4 = nullptr);
+void Report(const char* Part1, const char* Part2 = nullptr, const char* Part3 = nullptr, const char* Part4 = nullptr);
 
 } // namespace pmlrun

@@ -9,7 +9,21 @@
 
 namespace phrasemill {
 
-enum class TCommand { Help, List, Show, Export, Translate, Save, Load, Convert, PoExport, PoImport, Edit, Run, Collect };
+enum class TCommand {
+    Help,
+    List,
+    Show,
+    Export,
+    Translate,
+    Save,
+    Load,
+    Convert,
+    PoExport,
+    PoImport,
+    Edit,
+    Run,
+    Collect
+};
 
 // run's tables (collect's one file to record into), each with the text
 // domain --domain gave it (empty: it serves every domain).

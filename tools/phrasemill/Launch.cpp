@@ -118,7 +118,7 @@ std::string PreloadValue(const std::string& Library, const char* Old)
 }
 
 void ExecProgram(const std::vector<std::string>& Program,
-                const std::vector<std::pair<std::string, std::string>>& Environment)
+                 const std::vector<std::pair<std::string, std::string>>& Environment)
 {
     std::cout.flush();
     std::cerr.flush();
@@ -130,7 +130,8 @@ int RunProgram(const std::vector<std::string>& Program,
 {
     std::cout.flush();
     std::cerr.flush();
-    struct sigaction ignore {}, passOn {}, oldInt {}, oldQuit {}, oldTerm {}, oldHup {};
+    struct sigaction ignore {
+    }, passOn{}, oldInt{}, oldQuit{}, oldTerm{}, oldHup{};
     ignore.sa_handler = SIG_IGN;
     passOn.sa_handler = PassOn;
     ::sigaction(SIGINT, &ignore, &oldInt);

@@ -32,7 +32,7 @@ std::string PreloadValue(const std::string& Library, const char* Old);
 // program's own. When Program cannot be started, says why on standard
 // error and exits as a shell does: 127 when it was not found, 126 else.
 [[noreturn]] void ExecProgram(const std::vector<std::string>& Program,
-                const std::vector<std::pair<std::string, std::string>>& Environment);
+                              const std::vector<std::pair<std::string, std::string>>& Environment);
 
 // Starts Program as ExecProgram would, in a child, and waits for it. While
 // it runs, SIGINT and SIGQUIT (which the terminal sends to both) are left

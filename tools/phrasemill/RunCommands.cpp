@@ -74,16 +74,16 @@ std::string UsableLibrary(const TCommandLine& Line, const std::string& What, std
 {
     const std::string library = PreloadLibrary();
     if (library.empty()) {
-        Err << "phrasemill: libpmlrun.so is not installed beside the run time: " << Line.Program[0] << " runs "
-            << What << "\n";
+        Err << "phrasemill: libpmlrun.so is not installed beside the run time: " << Line.Program[0] << " runs " << What
+            << "\n";
         return "";
     }
     const std::string program = FindProgram(Line.Program[0]);
     if (program.empty())
         return library; // the start tells that it is not there
     if (const std::string reason = PreloadIgnoredBecause(program); !reason.empty()) {
-        Err << "phrasemill: " << program << ": " << reason << ", and then the dynamic loader ignores LD_PRELOAD: it runs "
-            << What << "\n";
+        Err << "phrasemill: " << program << ": " << reason
+            << ", and then the dynamic loader ignores LD_PRELOAD: it runs " << What << "\n";
         return "";
     }
     return library;
@@ -230,8 +230,7 @@ int MergeIntoProperties(const std::string& Out, const std::vector<TRecord>& Reco
     // One owner per domain: its lines are "#1DOMAIN.Res...".
     std::map<std::string, std::vector<std::string>> byOwner;
     for (const TRecord& record : Records)
-        byOwner[record.Domain.empty() ? std::string(DefaultDomain) : record.Domain].push_back(
-            record.Message.Key());
+        byOwner[record.Domain.empty() ? std::string(DefaultDomain) : record.Domain].push_back(record.Message.Key());
     int count = 0;
     for (const auto& [owner, keys] : byOwner) {
         Pml::TTable table(Language.Locale);
@@ -292,9 +291,8 @@ int Collect(const TCommandLine& Line, std::ostream& Err)
     }
     const std::string directory = MakeScratchDirectory();
     const std::string records = directory + "/records";
-    const int status =
-        RunProgram(Line.Program, {{"LD_PRELOAD", PreloadValue(library, std::getenv("LD_PRELOAD"))},
-                                  {"PHRASEMILL_COLLECT", records}});
+    const int status = RunProgram(Line.Program, {{"LD_PRELOAD", PreloadValue(library, std::getenv("LD_PRELOAD"))},
+                                                 {"PHRASEMILL_COLLECT", records}});
     try {
         const std::vector<TRecord> recorded = ReadRecords(records);
         int added = 0;

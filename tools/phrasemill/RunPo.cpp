@@ -36,21 +36,22 @@ void Note(int Severity, const char* FileName, size_t Line, const char* Text)
         std::string text = Text != nullptr ? Text : "";
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
-        CurrentProblems->Messages += (CurrentProblems->Messages.empty() ? "" : "\n") + message +
-                                     (message.empty() ? "" : ": ") + text;
+        CurrentProblems->Messages +=
+            (CurrentProblems->Messages.empty() ? "" : "\n") + message + (message.empty() ? "" : ": ") + text;
     }
     if (Severity == PO_SEVERITY_FATAL_ERROR)
         std::longjmp(CurrentProblems->Fatal, 1);
 }
 
-extern "C" void OnRunPoProblem(int Severity, po_message_t, const char* FileName, size_t Line, size_t, int, const char* Text)
+extern "C" void OnRunPoProblem(int Severity, po_message_t, const char* FileName, size_t Line, size_t, int,
+                               const char* Text)
 {
     Note(Severity, FileName, Line, Text);
 }
 
 extern "C" void OnRunPoProblems(int Severity, po_message_t, const char* FileName1, size_t Line1, size_t, int,
-                              const char* Text1, po_message_t, const char* FileName2, size_t Line2, size_t, int,
-                              const char* Text2)
+                                const char* Text1, po_message_t, const char* FileName2, size_t Line2, size_t, int,
+                                const char* Text2)
 {
     Note(PO_SEVERITY_WARNING, FileName1, Line1, Text1);
     Note(Severity, FileName2, Line2, Text2);
@@ -104,8 +105,7 @@ void ForEachMessage(po_file_t File, TVisit&& Visit)
     for (; domains != nullptr && *domains != nullptr; ++domains) {
         const std::string domain = *domains == DefaultDomain ? "" : *domains;
         const po_message_iterator_t iterator = po_message_iterator(File, *domains);
-        for (po_message_t message = po_next_message(iterator); message != nullptr;
-             message = po_next_message(iterator))
+        for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator))
             if (!po_message_is_obsolete(message) && (*po_message_msgid(message) != '\0' || po_message_msgctxt(message)))
                 Visit(domain, *domains, message);
         po_message_iterator_free(iterator);

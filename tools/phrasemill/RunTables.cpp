@@ -235,8 +235,7 @@ std::string CompiledCatalog(const TRunDomain& Domain)
         entries.emplace_back(std::move(key), std::move(value));
     }
     // Sorted as msgfmt sorts them; of equal keys the last one of the table.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     std::vector<std::pair<std::string, std::string>> unique;
     for (auto& entry : entries) {
         if (!unique.empty() && unique.back().first == entry.first)
