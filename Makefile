@@ -49,7 +49,8 @@ WINE_SESSION := cmake/wine-session $(WINDOWS_BUILD)/wineprefix
 WINE32_SESSION := WINEARCH=win32 cmake/wine-session $(WINDOWS32_BUILD)/wineprefix
 
 .PHONY: all deps demo-deps windows-deps windows32-deps configure build demo designer test check-format format test-asan \
-        configure-tsan test-tsan test-noqt test-demo test-windows test-windows32 demo-windows fuzz bench bench-windows clean
+        configure-tsan test-tsan test-noqt test-demo test-windows test-windows32 demo-windows fuzz bench bench-windows clean \
+        package package-windows package-windows32
 
 all: build
 
@@ -180,7 +181,7 @@ test-asan: deps
 # The tests of the translator unit and of loads from several threads under
 # ThreadSanitizer: any data race fails them. None of them uses Qt, so this
 # tree is configured without Qt 6 and serves test-noqt too.
-TSAN_TARGETS := threads_tests pml_tests modules_tests rtl_tests
+TSAN_TARGETS := threads_tests pml_tests modules_tests rtl_tests run_tests
 TSAN_RUN_OPTIONS := halt_on_error=1 second_deadlock_stack=1
 configure-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPML_SANITIZE_THREAD=ON \
@@ -188,7 +189,7 @@ configure-tsan: deps
 test-tsan: configure-tsan
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" \
-	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|ModulesComeAndGo|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList)\.'
+	  ctest --output-on-failure -j $(JOBS) -R '^(LoadsFromAnyThread|ModulesComeAndGo|SortListTest|LookupIndexTest|TranslatorTest|LocaleGroupsTest|InterceptionTest|ModulesTest|StringList|RunTablesPluralForms|RunTablesCatalogs)\.'
 
 # phrasemill built without Qt 6 (no editor dialog) and the CLI's tests on
 # it, in ThreadSanitizer's tree, which already holds the run time and the
@@ -231,6 +232,25 @@ bench: deps
 	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_DEMO=OFF -DPML_INSTALL=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	FILEBENCH_ARGS="$(FILEBENCH_ARGS)" bench/run.sh $(BENCH_BUILD)/bench/pmlbench $(BENCH_ARGS)
+
+# The package users install: a .deb of the run time, the preloaded
+# libraries, the tools, the headers and the CMake package (CPack), built
+# from a Release tree without tests; for Windows a ZIP per architecture
+# (make package-windows, package-windows32).
+PACKAGE_BUILD ?= build-package
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPML_WERROR=$(WERROR) \
+	  -DPML_BUILD_TESTS=OFF -DPML_BUILD_DEMO=OFF -DPML_BUILD_BENCH=OFF -DPML_BUILD_FUZZ=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+package-windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+package-windows32: windows32-deps
+	cmake -S . -B $(WINDOWS32_BUILD) $(WINDOWS32_FLAGS)
+	cmake --build $(WINDOWS32_BUILD) -j $(JOBS)
+	cd $(WINDOWS32_BUILD) && cpack -G ZIP
 
 clean:
 	rm -rf $(BUILD) $(DEMO_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) \
