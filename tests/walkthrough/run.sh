@@ -5,10 +5,14 @@
 # in a scratch folder where "phrasemill" is the source tree and HOME is the
 # scratch folder's own. Then the program's output must be the block marked
 # "walkthrough: output".
-# Usage: run.sh README SOURCE_DIR WORK_DIR [SYSTEM PROGRAM]
+# Usage: run.sh README SOURCE_DIR WORK_DIR [SYSTEM PROGRAM [PHRASEMILL]]
 # SYSTEM "windows" runs the blocks marked "walkthrough-windows: run" instead
 # of the "walkthrough: run" ones, with the same files; PROGRAM is the shell
 # command that runs the built program (./hello/build/hello when not given).
+# SYSTEM "run" runs the section "Translating programs you did not build"
+# instead, its blocks marked "walkthrough-run:" (files, commands, output),
+# with PHRASEMILL, the built tool, installed as the first section installs
+# it ($HOME/phrasemill/bin).
 set -eu
 readme=$1
 source_dir=$2
@@ -17,17 +21,25 @@ system=${4:-}
 program=${5:-./hello/build/hello}
 run_marker="walkthrough:"
 [ "$system" = windows ] && run_marker="walkthrough-windows:"
+[ "$system" = run ] && run_marker="walkthrough-run:"
 
 rm -rf "$work"
 mkdir -p "$work/home"
 ln -s "$source_dir" "$work/phrasemill"
+if [ "$system" = run ]; then
+    mkdir -p "$work/home/phrasemill/bin"
+    ln -s "$6" "$work/home/phrasemill/bin/phrasemill"
+fi
 
 # The marker names the block that follows; the block runs from its opening
 # fence to the next fence.
-awk -v script="$work/walkthrough.sh" -v expected="$work/expected.txt" -v run_marker="$run_marker" '
-    /^<!-- walkthrough(-windows)?: / {
+awk -v script="$work/walkthrough.sh" -v expected="$work/expected.txt" -v run_marker="$run_marker" \
+    -v mode="$system" '
+    /^<!-- walkthrough(-windows|-run)?: / {
         kind = $3; file = $4
-        if (kind == "run" && $2 != run_marker)
+        if (($2 == "walkthrough-run:") != (mode == "run"))
+            kind = "skip"
+        else if (kind == "run" && $2 != run_marker)
             kind = "skip"
         next
     }
