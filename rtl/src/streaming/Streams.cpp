@@ -34,7 +34,32 @@ void TStream::WriteBuffer(const void* Buffer, std::size_t Count)
 
 std::string TStream::ReadRest()
 {
+    // Read in place into a block of the size the stream tells, so a large
+    // form or file costs one block of its size and no copies; what a stream
+    // holds beyond that (one that grew meanwhile) comes in chunks.
     std::string rest;
+    std::uint64_t position = 0;
+    std::uint64_t size = 0;
+    try {
+        position = Position();
+        size = Size();
+    } catch (const EStreamError&) {
+        // A pipe tells no size.
+    }
+    if (size > position) {
+        rest.resize(static_cast<std::size_t>(size - position));
+        std::size_t filled = 0;
+        while (filled < rest.size()) {
+            const std::size_t read = Read(rest.data() + filled, rest.size() - filled);
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        if (filled < rest.size()) {
+            rest.resize(filled);
+            return rest;
+        }
+    }
     char chunk[65536];
     for (;;) {
         const std::size_t read = Read(chunk, sizeof chunk);
