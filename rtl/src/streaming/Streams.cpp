@@ -46,9 +46,15 @@ std::string TStream::ReadRest()
     } catch (const EStreamError&) {
         // A pipe tells no size.
     }
-    if (size > position) {
+    // The first chunk is read before the size is trusted: a directory opens
+    // and tells a size of up to 2^63 on some file systems, but its first
+    // read fails.
+    char chunk[65536];
+    const std::size_t first = Read(chunk, sizeof chunk);
+    if (first == sizeof chunk && size > position + first) {
         rest.resize(static_cast<std::size_t>(size - position));
-        std::size_t filled = 0;
+        std::memcpy(rest.data(), chunk, first);
+        std::size_t filled = first;
         while (filled < rest.size()) {
             const std::size_t read = Read(rest.data() + filled, rest.size() - filled);
             if (read == 0)
@@ -59,8 +65,11 @@ std::string TStream::ReadRest()
             rest.resize(filled);
             return rest;
         }
+    } else {
+        rest.assign(chunk, first);
+        if (first < sizeof chunk)
+            return rest;
     }
-    char chunk[65536];
     for (;;) {
         const std::size_t read = Read(chunk, sizeof chunk);
         rest.append(chunk, read);
