@@ -15,37 +15,33 @@ bool IsControl(unsigned char C)
 
 } // namespace
 
+void AppendReadString(std::string& Out, std::string_view S)
+{
+    // Runs without a backslash go in whole.
+    for (std::size_t i = 0; i < S.size();) {
+        const std::size_t backslash = S.find('\\', i);
+        if (backslash == std::string_view::npos) {
+            Out.append(S.substr(i));
+            return;
+        }
+        Out.append(S.substr(i, backslash - i));
+        const char next = backslash + 1 < S.size() ? S[backslash + 1] : '\0';
+        const char decoded = next == '\\' ? '\\' : next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : '\0';
+        if (decoded != '\0') {
+            Out += decoded;
+            i = backslash + 2;
+        } else {
+            Out += '\\';
+            i = backslash + 1;
+        }
+    }
+}
+
 std::string ReadString(std::string_view S)
 {
     std::string text;
     text.reserve(S.size());
-    for (std::size_t i = 0; i < S.size(); ++i) {
-        if (S[i] == '\\' && i + 1 < S.size()) {
-            char decoded = 0;
-            switch (S[i + 1]) {
-            case '\\':
-                decoded = '\\';
-                break;
-            case 'n':
-                decoded = '\n';
-                break;
-            case 'r':
-                decoded = '\r';
-                break;
-            case 't':
-                decoded = '\t';
-                break;
-            default:
-                break;
-            }
-            if (decoded != 0) {
-                text += decoded;
-                ++i;
-                continue;
-            }
-        }
-        text += S[i];
-    }
+    AppendReadString(text, S);
     return text;
 }
 
@@ -89,37 +85,48 @@ void ConvertToLiterals(std::string& S)
     S = std::move(literal);
 }
 
-void ConvertFromLiterals(std::string& S)
+void AppendFromLiterals(std::string& Out, std::string_view Literal)
 {
-    std::string text;
-    text.reserve(S.size());
-    bool quoted = false;
-    for (std::size_t i = 0; i < S.size(); ++i) {
-        const char c = S[i];
-        if (quoted) {
-            if (c != '\'')
-                text += c;
-            else if (i + 1 < S.size() && S[i + 1] == '\'')
-                text += S[++i];
-            else
-                quoted = false;
-        } else if (c == '\'') {
-            quoted = true;
+    for (std::size_t i = 0; i < Literal.size(); ++i) {
+        const char c = Literal[i];
+        if (c == '\'') {
+            // A quoted run up to its closing apostrophe; two of them stand
+            // for one and the run goes on.
+            for (++i;; i += 2) {
+                const std::size_t quote = Literal.find('\'', i);
+                if (quote == std::string_view::npos) {
+                    Out.append(Literal.substr(i));
+                    return;
+                }
+                Out.append(Literal.substr(i, quote - i));
+                i = quote;
+                if (i + 1 >= Literal.size() || Literal[i + 1] != '\'') {
+                    break;
+                }
+                Out += '\'';
+            }
         } else if (c == '#') {
             unsigned code = 0;
             std::size_t digits = 0;
-            while (digits < 3 && i + 1 < S.size() && rtl::IsAsciiDigit(S[i + 1])) {
-                code = code * 10 + static_cast<unsigned>(S[++i] - '0');
+            while (digits < 3 && i + 1 < Literal.size() && rtl::IsAsciiDigit(Literal[i + 1])) {
+                code = code * 10 + static_cast<unsigned>(Literal[++i] - '0');
                 ++digits;
             }
             if (digits == 0)
                 throw rtl::EConvertError("'#' at position " + rtl::IntToStr(static_cast<long long>(i) + 1) +
                                          " of the literal is not followed by a digit");
-            text += static_cast<char>(code % 256);
+            Out += static_cast<char>(code % 256);
         } else {
-            text += c;
+            Out += c;
         }
     }
+}
+
+void ConvertFromLiterals(std::string& S)
+{
+    std::string text;
+    text.reserve(S.size());
+    AppendFromLiterals(text, S);
     S = std::move(text);
 }
 

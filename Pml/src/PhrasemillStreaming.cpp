@@ -93,8 +93,11 @@ void TPhrasemill::ReadResStrings(rtl::TReader* Reader)
     originals.BeginUpdate();
     try {
         originals.Clear();
+        // Each original is copied once on the way into the list; the text
+        // the reader gives is only valid until it reads the index.
+        std::string original;
         while (!Reader->EndOfList()) {
-            const std::string original = Reader->ReadString();
+            original.assign(Reader->ReadStringView());
             const int index = Reader->ReadInteger();
             // Translations was read before ResStrings, so an index outside
             // it can only be a damaged form; accepting it would make every

@@ -236,7 +236,12 @@ void TResEditor::FormShow()
 {
     {
         const TFlagScope moving(FMovingRows);
-        FWorkingCopy.Open(FTranslator);
+        if (FTable != nullptr)
+            FWorkingCopy.Open(*FTable, FOwnerName);
+        else
+            FWorkingCopy.Open(FTranslator, [](const QString& Question) {
+                return Questions().MessageDlg(Question, TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes;
+            });
     }
     SetResListItemIndex(-1);
     ResListClick();

@@ -1,6 +1,7 @@
 // TPhrasemill::ShowEditor and ShowAbout are declared with the translator,
 // which knows nothing of Qt, and defined here: a module that links PmlEdit
-// can open the editor or the About box on any of its translators.
+// can open the editor or the About box on any of its translators. Beside
+// them PmlEdit::ShowEditor opens the editor on a table of no translator.
 #include <PmlEdit/AboutBox.h>
 #include <PmlEdit/ResEditor.h>
 
@@ -24,17 +25,33 @@ std::unique_ptr<QApplication> ApplicationWhileOpen()
     return std::make_unique<QApplication>(argc, argv);
 }
 
+// The editor, set up by Prepare, shown modally; freed on every path, also
+// when showing it throws.
+template <class TPrepare>
+bool RunEditor(TPrepare&& Prepare)
+{
+    const std::unique_ptr<QApplication> application = ApplicationWhileOpen();
+    const auto editor = std::make_unique<PmlEdit::TResEditor>(QApplication::activeWindow());
+    Prepare(*editor);
+    return editor->exec() == PmlEdit::mrOk;
+}
+
 } // namespace
+
+namespace PmlEdit {
+
+bool ShowEditor(Pml::TTable& Table, std::optional<std::string> OwnerName)
+{
+    return RunEditor([&](TResEditor& Editor) { Editor.SetTable(&Table, std::move(OwnerName)); });
+}
+
+} // namespace PmlEdit
 
 namespace Pml {
 
 bool TPhrasemill::ShowEditor()
 {
-    const std::unique_ptr<QApplication> application = ApplicationWhileOpen();
-    // Freed on every path, also when showing it throws.
-    const auto editor = std::make_unique<PmlEdit::TResEditor>(QApplication::activeWindow());
-    editor->SetTranslator(this);
-    return editor->exec() == PmlEdit::mrOk;
+    return RunEditor([this](PmlEdit::TResEditor& Editor) { Editor.SetTranslator(this); });
 }
 
 void TPhrasemill::ShowAbout()

@@ -1,10 +1,13 @@
 #include <PmlEdit/WorkingCopy.h>
 
-#include <PmlEdit/Questions.h>
-
+#include <Pml/Cursor.h>
+#include <Pml/Dictionary.h>
 #include <Pml/Phrasemill.h>
+#include <Pml/PropertiesFile.h>
+#include <Pml/Table.h>
 
 #include <rtl/Component.h>
+#include <rtl/SysUtils.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -31,20 +34,37 @@ TWorkingCopy::TWorkingCopy(const TCodePageText& Text)
 
 TWorkingCopy::~TWorkingCopy() = default;
 
-void TWorkingCopy::Open(Pml::TPhrasemill* Translator)
+void TWorkingCopy::Open(Pml::TPhrasemill* Translator, const TAskYesNo& Ask)
 {
     FTranslator = Translator;
-    FModified = false;
-    FRows->Assign(Translator != nullptr ? RowsOf(*Translator->ResStrings()) : std::vector<TSortedTextModel::TRow>{});
-    if (Translator != nullptr)
-        FTranslations.Assign(*Translator->Translations());
-    else
-        FTranslations.Clear();
+    FTable = Translator != nullptr ? &Translator->Table() : nullptr;
+    FOwnerName.reset();
+    if (Translator != nullptr && Translator->Owner() != nullptr)
+        FOwnerName = Pml::PropertiesOwnerName(*Translator);
+    Copy(FTable);
     if (FTranslations.Count() == 0)
-        OfferImport();
+        OfferImport(Ask);
 }
 
-void TWorkingCopy::OfferImport()
+void TWorkingCopy::Open(Pml::TTable& Table, std::optional<std::string> OwnerName)
+{
+    FTranslator = nullptr;
+    FTable = &Table;
+    FOwnerName = std::move(OwnerName);
+    Copy(FTable);
+}
+
+void TWorkingCopy::Copy(const Pml::TTable* Source)
+{
+    FModified = false;
+    FRows->Assign(Source != nullptr ? RowsOf(Source->Originals()) : std::vector<TSortedTextModel::TRow>{});
+    if (Source != nullptr)
+        FTranslations.Assign(Source->Translations());
+    else
+        FTranslations.Clear();
+}
+
+void TWorkingCopy::OfferImport(const TAskYesNo& Ask)
 {
     if (FTranslator == nullptr || FTranslator->Owner() == nullptr)
         return;
@@ -53,9 +73,7 @@ void TWorkingCopy::OfferImport()
         auto* other = dynamic_cast<Pml::TPhrasemill*>(owner.Components(i));
         if (other == nullptr || other->Translations()->Count() == 0)
             continue;
-        const QString question =
-            QStringLiteral("Do you want to include resource strings from %1 ?").arg(FText.Decode(other->Name()));
-        if (Questions().MessageDlg(question, TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+        if (!Ask(QStringLiteral("Do you want to include resource strings from %1 ?").arg(FText.Decode(other->Name()))))
             continue;
         // One round per translation, as far as there are originals to read:
         // texts no original refers to have nothing to bring.
@@ -69,11 +87,6 @@ void TWorkingCopy::OfferImport()
         FModified = true;
         return;
     }
-}
-
-bool TWorkingCopy::HasOwner() const
-{
-    return FTranslator != nullptr && FTranslator->Owner() != nullptr;
 }
 
 int TWorkingCopy::Localized() const
@@ -183,7 +196,7 @@ void TWorkingCopy::Include(const TSortedTextModel& ModuleStrings)
     }
 }
 
-void TWorkingCopy::HandOver(Pml::TPhrasemill& Target) const
+void TWorkingCopy::HandOver(Pml::TTable& Target) const
 {
     std::vector<TSortedTextModel::TRow> rows = FRows->Rows();
     std::sort(rows.begin(), rows.end(),
@@ -192,48 +205,60 @@ void TWorkingCopy::HandOver(Pml::TPhrasemill& Target) const
     originals.SetCapacity(static_cast<int>(rows.size()));
     for (const TSortedTextModel::TRow& row : rows)
         originals.AddObject(row.Original, rtl::IntToObject(row.Index));
-    Target.SetTranslations(&FTranslations);
-    Target.SetResStrings(&originals);
+    const Pml::TTable::TBatch batch(Target);
+    Target.Translations().Assign(FTranslations);
+    Target.Originals().Assign(originals);
 }
 
-void TWorkingCopy::TakeBack(const Pml::TPhrasemill& Source)
+void TWorkingCopy::TakeBack(const Pml::TTable& Source)
 {
-    std::vector<TSortedTextModel::TRow> rows = RowsOf(*Source.ResStrings());
-    FTranslations.Assign(*Source.Translations());
+    std::vector<TSortedTextModel::TRow> rows = RowsOf(Source.Originals());
+    FTranslations.Assign(Source.Translations());
     FRows->Assign(std::move(rows));
 }
 
 void TWorkingCopy::WriteBack() const
 {
-    if (FModified && FTranslator != nullptr)
-        HandOver(*FTranslator);
+    if (FModified && FTable != nullptr)
+        HandOver(*FTable);
+}
+
+const std::string& TWorkingCopy::OwnerName() const
+{
+    if (!FOwnerName)
+        throw rtl::EComponentError(
+            "Translator " +
+            (FTranslator == nullptr || FTranslator->Name().empty() ? "(unnamed)" : FTranslator->Name()) +
+            " has no owner: a properties file keys its lines by the owner's name");
+    return *FOwnerName;
 }
 
 bool TWorkingCopy::Run(TFileCommand Command, const std::string& FileName)
 {
-    // A dictionary belongs to no form; a properties file's lines are those of
-    // the edited translator's owner.
-    rtl::TComponent* owner =
-        Command == TFileCommand::Translate || FTranslator == nullptr ? nullptr : FTranslator->Owner();
-    const auto temporary = std::make_unique<Pml::TPhrasemill>(owner);
-    HandOver(*temporary);
+    // Locale 0: Load reads and Save writes the locale-0 lines of the owner,
+    // whatever the locale of the table opened.
+    Pml::TTable table;
+    HandOver(table);
     bool read = false;
     switch (Command) {
     case TFileCommand::Translate:
-        read = temporary->TranslateFrom(FileName);
+        read = Pml::ImportDictionary(table, FileName);
         break;
     case TFileCommand::Export:
-        temporary->TranslateTo(FileName);
+        Pml::ExportDictionary(table, FileName);
         break;
     case TFileCommand::Load:
-        read = temporary->LoadFrom(FileName);
+        // A missing file is told before the owner is needed.
+        read = rtl::FileExists(FileName) && Pml::LoadPropertiesFile(table, OwnerName(), FileName);
         break;
-    case TFileCommand::Save:
-        temporary->SaveTo(FileName);
+    case TFileCommand::Save: {
+        const Pml::TBusyCursor busy;
+        Pml::SavePropertiesFile(table, OwnerName(), FileName);
         break;
     }
+    }
     if (read) {
-        TakeBack(*temporary);
+        TakeBack(table);
         FModified = true;
     }
     return read;

@@ -795,6 +795,43 @@ private slots:
         QVERIFY(ReadFile(dir.File("dict.txt")).find("Open") != std::string::npos);
     }
 
+    // A table of no translator (phrasemill edit's): the owner's name given
+    // keys its properties-file lines, none makes Load and Save refuse as for
+    // a translator without an owner; OK writes the copy into the table.
+    void aTableOfNoTranslator()
+    {
+        pmltest::TTempDir dir;
+        const QString file = QString::fromStdString(dir.File("texts.prop"));
+        Pml::TTable saved(7);
+        saved.SetTranslation("Open", "Öffnen");
+        for (const bool owned : {false, true}) {
+            auto editor = std::make_unique<TResEditor>(nullptr, 65001u);
+            editor->SetTable(&saved, owned ? std::optional<std::string>("Form1") : std::nullopt);
+            editor->show();
+            QCOMPARE(Rows(*editor), QStringList{"Open"});
+            if (owned)
+                FAnswers->File(file);
+            else
+                FAnswers->Ok();
+            Button(*editor, "BtnSave")->click();
+            if (!owned)
+                QVERIFY(FAnswers->Asked().back().startsWith("message: This translator has no owner"));
+        }
+        QCOMPARE(ReadFile(file.toStdString()), std::string("#1Form1.Res0%-1='Open'\r\n#1Form1.Res0%0='Öffnen'\r\n"));
+
+        Pml::TTable loaded(7);
+        QTimer::singleShot(0, [this, file] {
+            auto* editor = dynamic_cast<TResEditor*>(QApplication::activeModalWidget());
+            QVERIFY(editor != nullptr);
+            FAnswers->File(file);
+            Button(*editor, "BtnLoad")->click();
+            Button(*editor, "BtnOK")->click();
+        });
+        QVERIFY(ShowEditor(loaded, "Form1"));
+        QCOMPARE(loaded.TranslationOf("Open"), std::string_view("Öffnen"));
+        QCOMPARE(loaded.Locale(), 7);
+    }
+
     // --- settings and text direction ---
 
     void firstUseDefaults()

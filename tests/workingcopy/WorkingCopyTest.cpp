@@ -1,20 +1,23 @@
-// The editor's working copy without a dialog: opening and the import offer,
-// the memo's commit, New, Remove, Include, the hand-over to a translator and
-// the file commands. Questions are answered by TScriptedQuestions.
+// The editor's working copy without a dialog, and without Qt Widgets:
+// opening a translator (with the import offer) or a bare table, the memo's
+// commit, New, Remove, Include, the hand-over to a table and the file
+// commands. The import offer's questions are answered from a script.
 #include <PmlEdit/CodePageText.h>
-#include <PmlEdit/Questions.h>
 #include <PmlEdit/SortedTextModel.h>
 #include <PmlEdit/WorkingCopy.h>
 
 #include <Pml/Phrasemill.h>
+#include <Pml/Table.h>
 
 #include <rtl/Application.h>
 #include <rtl/StringList.h>
+#include <rtl/SysUtils.h>
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -78,18 +81,24 @@ std::string ReadFile(const std::string& Name)
     return text.str();
 }
 
-// Every test answers the copy's questions from a script, and every scripted
-// answer must have been asked for.
+// Every test answers the copy's questions from a script (Yes or No, in
+// order), and every scripted answer must have been asked for.
 class WorkingCopyTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        EXPECT_EQ(FAnswers.Unanswered(), 0);
-        EXPECT_EQ(FAnswers.FirstMismatch(), "");
-    }
+    void TearDown() override { EXPECT_TRUE(FAnswers.empty()) << FAnswers.size() << " answers never asked for"; }
 
-    TScriptedQuestions FAnswers;
-    TQuestionsScope FScope{FAnswers};
+    std::deque<bool> FAnswers;
+    std::vector<std::string> FAsked;
+    const TWorkingCopy::TAskYesNo FAsk = [this](const QString& Question) {
+        FAsked.push_back(Question.toStdString());
+        if (FAnswers.empty()) {
+            ADD_FAILURE() << "no scripted answer left for " << FAsked.back();
+            return false;
+        }
+        const bool yes = FAnswers.front();
+        FAnswers.pop_front();
+        return yes;
+    };
     TCodePageText FUtf8{65001};
 };
 
@@ -100,8 +109,8 @@ struct TOpening {
     TTable Edited;
     std::vector<TTable> Siblings; // translators on the same owner, after the edited one
     bool Owned;
-    std::vector<int> Answers; // mrYes / mrNo, in order
-    TStrings Asked;           // the siblings named in the offers
+    std::vector<bool> Answers; // Yes, in order
+    TStrings Asked;            // the siblings named in the offers
     TTable Expected;
     bool Modified;
 };
@@ -121,17 +130,17 @@ TEST_F(WorkingCopyTest, OpeningCopiesTheTableAndOffersAnImportToAnEmptyOne)
          false},
         {"empty without siblings", {}, {}, true, {}, {}, {}, false},
         {"empty without an owner", {}, {}, false, {}, {}, {}, false},
-        {"sibling declined", {}, {two}, true, {mrNo}, {"S0"}, {}, false},
-        {"first declined, second accepted", {}, {two, one}, true, {mrNo, mrYes}, {"S0", "S1"}, {{"Help", ""}}, true},
+        {"sibling declined", {}, {two}, true, {false}, {"S0"}, {}, false},
+        {"first declined, second accepted", {}, {two, one}, true, {false, true}, {"S0", "S1"}, {{"Help", ""}}, true},
         {"first accepted, second never offered",
          {},
          {two, one},
          true,
-         {mrYes},
+         {true},
          {"S0"},
          {{"Close", ""}, {"Open", ""}},
          true},
-        {"a sibling without translations is not offered", {}, {{}, one}, true, {mrYes}, {"S1"}, {{"Help", ""}}, true},
+        {"a sibling without translations is not offered", {}, {{}, one}, true, {true}, {"S1"}, {{"Help", ""}}, true},
     };
     for (const TOpening& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -143,20 +152,17 @@ TEST_F(WorkingCopyTest, OpeningCopiesTheTableAndOffersAnImportToAnEmptyOne)
         for (std::size_t i = 0; i < test.Siblings.size(); ++i)
             form.Add("S" + std::to_string(i), test.Siblings[i]);
         new rtl::TComponent(form.Owner.get()); // not a translator: passed over
-        const std::size_t askedBefore = FAnswers.Asked().size();
-        for (int answer : test.Answers)
-            FAnswers.Answer(TScriptedQuestions::TMessageAnswer{answer});
+        FAsked.clear();
+        FAnswers.assign(test.Answers.begin(), test.Answers.end());
 
         TWorkingCopy copy(FUtf8);
-        copy.Open(edited);
+        copy.Open(edited, FAsk);
         EXPECT_EQ(Table(copy), test.Expected);
         EXPECT_EQ(copy.Modified(), test.Modified);
-        std::vector<QString> asked(FAnswers.Asked().begin() + static_cast<std::ptrdiff_t>(askedBefore),
-                                   FAnswers.Asked().end());
-        ASSERT_EQ(asked.size(), test.Asked.size());
-        for (std::size_t i = 0; i < asked.size(); ++i)
-            EXPECT_EQ(asked[i].toStdString(),
-                      "message: Do you want to include resource strings from " + test.Asked[i] + " ?");
+        EXPECT_EQ(copy.HasOwner(), test.Owned);
+        ASSERT_EQ(FAsked.size(), test.Asked.size());
+        for (std::size_t i = 0; i < FAsked.size(); ++i)
+            EXPECT_EQ(FAsked[i], "Do you want to include resource strings from " + test.Asked[i] + " ?");
     }
 }
 
@@ -172,9 +178,9 @@ TEST_F(WorkingCopyTest, TheImportReadsOnlyTheOtherTranslatorsOriginals)
     texts.Add("Zwei");
     texts.Add("Drei (unreferenced)");
     other->SetTranslations(&texts);
-    FAnswers.Yes();
+    FAnswers.push_back(true);
     TWorkingCopy copy(FUtf8);
-    copy.Open(edited);
+    copy.Open(edited, FAsk);
     EXPECT_EQ(Rows(copy), (TStrings{"One", "Two"}));
     EXPECT_EQ(copy.Translations().Count(), 2);
 }
@@ -182,7 +188,7 @@ TEST_F(WorkingCopyTest, TheImportReadsOnlyTheOtherTranslatorsOriginals)
 TEST_F(WorkingCopyTest, OpeningWithoutATranslatorGivesAnEmptyCopy)
 {
     TWorkingCopy copy(FUtf8);
-    copy.Open(nullptr);
+    copy.Open(nullptr, FAsk);
     EXPECT_EQ(copy.Rows().Count(), 0);
     EXPECT_FALSE(copy.HasOwner());
     copy.WriteBack(); // nothing to write to
@@ -219,7 +225,7 @@ TEST_F(WorkingCopyTest, ACommitStoresWhatTheMemoChanged)
         TForm form;
         const TCodePageText text(test.CodePage);
         TWorkingCopy copy(text);
-        copy.Open(form.Add("T", {{"Hello", test.Stored}, {"World", "Welt"}}));
+        copy.Open(form.Add("T", {{"Hello", test.Stored}, {"World", "Welt"}}), FAsk);
         const int row = copy.RowOf("Hello");
         EXPECT_EQ(copy.Commit(row, test.Memo), test.Changed);
         EXPECT_EQ(std::string(copy.TextOf(row)), test.Expected);
@@ -232,7 +238,7 @@ TEST_F(WorkingCopyTest, RestorePutsTheTextBackAndKeepsTheFlag)
 {
     TForm form;
     TWorkingCopy copy(FUtf8);
-    copy.Open(form.Add("T", {{"Hello", "Hallo"}}));
+    copy.Open(form.Add("T", {{"Hello", "Hallo"}}), FAsk);
     copy.Commit(0, "X");
     copy.Restore(0, "Hallo");
     EXPECT_EQ(copy.TextOf(0), "Hallo");
@@ -245,7 +251,7 @@ TEST_F(WorkingCopyTest, RowOfFindsTheExactOriginalAmongCaseVariants)
 {
     TForm form;
     TWorkingCopy copy(FUtf8);
-    copy.Open(form.Add("T", {{"b", "1"}, {"B", "2"}, {"a", "3"}, {"C", "4"}}));
+    copy.Open(form.Add("T", {{"b", "1"}, {"B", "2"}, {"a", "3"}, {"C", "4"}}), FAsk);
     ASSERT_EQ(Rows(copy), (TStrings{"a", "B", "b", "C"}));
     const std::pair<std::string, int> cases[] = {{"a", 0},  {"B", 1},  {"b", 2}, {"C", 3},
                                                  {"c", -1}, {"A", -1}, {"", -1}, {"d", -1}};
@@ -273,7 +279,7 @@ TEST_F(WorkingCopyTest, AddTakesOnlyOriginalsThatAreNotThereIgnoringCase)
         SCOPED_TRACE(test.Original.toStdString());
         TForm form;
         TWorkingCopy copy(FUtf8);
-        copy.Open(form.Add("T", {{"Alpha", "A"}, {"Gamma", "G"}}));
+        copy.Open(form.Add("T", {{"Alpha", "A"}, {"Gamma", "G"}}), FAsk);
         EXPECT_EQ(copy.Add(test.Original), test.Row);
         EXPECT_EQ(Rows(copy), test.Rows);
         if (test.Row >= 0) {
@@ -305,7 +311,7 @@ TEST_F(WorkingCopyTest, RemovePacksTheTexts)
         texts.Add("unreferenced");
         translator->SetTranslations(&texts);
         TWorkingCopy copy(FUtf8);
-        copy.Open(translator);
+        copy.Open(translator, FAsk);
         copy.Remove(test.Rows);
         EXPECT_EQ(Table(copy), test.Expected);
         // Packed: row i has text i, and no text is left without a row.
@@ -336,7 +342,7 @@ TEST_F(WorkingCopyTest, IncludeAddsTheModulesNewStringsOnce)
         SCOPED_TRACE(test.Name);
         TForm form;
         TWorkingCopy copy(FUtf8);
-        copy.Open(form.Add("T", {{"CANCEL", "x"}}));
+        copy.Open(form.Add("T", {{"CANCEL", "x"}}), FAsk);
         TSortedTextModel module(FUtf8, nullptr);
         std::vector<TSortedTextModel::TRow> strings;
         for (const std::string& text : test.Module)
@@ -349,7 +355,7 @@ TEST_F(WorkingCopyTest, IncludeAddsTheModulesNewStringsOnce)
     }
 }
 
-// --- the hand-over to a translator ---
+// --- the hand-over to a table ---
 
 TEST_F(WorkingCopyTest, TheRowsGoOverInOrdinalOrderTextsFirst)
 {
@@ -357,17 +363,18 @@ TEST_F(WorkingCopyTest, TheRowsGoOverInOrdinalOrderTextsFirst)
     TForm form;
     TPhrasemill* translator = form.Add("T", {{"b", "klein"}, {"B", "gross"}, {"a", "a"}});
     TWorkingCopy copy(FUtf8);
-    copy.Open(translator);
+    copy.Open(translator, FAsk);
     ASSERT_EQ(Rows(copy), (TStrings{"a", "B", "b"}));
     copy.Commit(0, "A!");
-    TPhrasemill target(nullptr);
+    Pml::TTable target(7);
     copy.HandOver(target);
-    EXPECT_EQ(Texts(*target.ResStrings()), (TStrings{"B", "a", "b"}));
+    EXPECT_EQ(Texts(target.Originals()), (TStrings{"B", "a", "b"}));
     for (const auto& [original, translation] : TTable{{"B", "gross"}, {"a", "A!"}, {"b", "klein"}})
         EXPECT_EQ(target.TranslationOf(original), translation) << original;
+    EXPECT_EQ(target.Locale(), 7);
 
-    // Taken back, the copy holds the translator's table again.
-    TPhrasemill other(nullptr);
+    // Taken back, the copy holds the table again.
+    Pml::TTable other;
     other.SetTranslation("Zebra", "Z");
     copy.TakeBack(other);
     EXPECT_EQ(Table(copy), (TTable{{"Zebra", "Z"}}));
@@ -380,7 +387,7 @@ TEST_F(WorkingCopyTest, WriteBackWritesOnlyAChangedCopy)
         TForm form;
         TPhrasemill* translator = form.Add("T", {{"Word", "alt"}});
         TWorkingCopy copy(FUtf8);
-        copy.Open(translator);
+        copy.Open(translator, FAsk);
         if (change)
             copy.Commit(0, "neu");
         translator->SetTranslation("Since", "opened"); // what writing back would replace
@@ -390,9 +397,68 @@ TEST_F(WorkingCopyTest, WriteBackWritesOnlyAChangedCopy)
     }
 }
 
+// --- a table of no translator (phrasemill edit's) ---
+
+TEST_F(WorkingCopyTest, ABareTableIsCopiedAndWrittenBackWithoutAnImportOffer)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "translated");
+        TForm form; // a translator with translations beside it is never offered
+        form.Add("Other", {{"Help", "Hilfe"}});
+        Pml::TTable table(7);
+        if (!empty)
+            table.SetTranslation("Open", "x");
+        TWorkingCopy copy(FUtf8);
+        copy.Open(table, std::nullopt);
+        EXPECT_EQ(copy.Translator(), nullptr);
+        EXPECT_FALSE(copy.Modified());
+        EXPECT_EQ(Table(copy), (empty ? TTable{} : TTable{{"Open", "x"}}));
+        copy.Commit(copy.Add("Quit"), "Beenden");
+        copy.WriteBack();
+        EXPECT_EQ(table.TranslationOf("Quit"), "Beenden");
+        EXPECT_EQ(table.TranslationOf("Open"), empty ? "" : "x");
+        EXPECT_EQ(table.Locale(), 7);
+    }
+}
+
+TEST_F(WorkingCopyTest, ABareTableKeysItsPropertiesLinesByTheOwnerGiven)
+{
+    using TFileCommand = TWorkingCopy::TFileCommand;
+    pmltest::TTempDir dir;
+    const std::string file = dir.File("texts.prop");
+    Pml::TTable table(7);
+    table.SetTranslation("Open", "x");
+
+    TWorkingCopy owned(FUtf8);
+    owned.Open(table, std::string("Form1"));
+    EXPECT_TRUE(owned.HasOwner());
+    owned.Run(TFileCommand::Save, file);
+    EXPECT_EQ(ReadFile(file), "#1Form1.Res0%-1='Open'\r\n#1Form1.Res0%0='x'\r\n");
+
+    // Without an owner the properties file has no lines for it; a missing
+    // file is told first, and the dictionary commands need no owner.
+    TWorkingCopy ownerless(FUtf8);
+    ownerless.Open(table, std::nullopt);
+    EXPECT_FALSE(ownerless.HasOwner());
+    EXPECT_FALSE(ownerless.Run(TFileCommand::Load, dir.File("missing.prop")));
+    for (const TFileCommand command : {TFileCommand::Load, TFileCommand::Save}) {
+        try {
+            ownerless.Run(command, file);
+            ADD_FAILURE() << "ran without an owner";
+        } catch (const rtl::EComponentError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Translator (unnamed) has no owner: a properties file keys its lines by the owner's name");
+        }
+    }
+    ownerless.Run(TFileCommand::Export, dir.File("de.dict"));
+    EXPECT_EQ(ReadFile(dir.File("de.dict")), "Open\tx\r\n");
+}
+
 // --- the file commands ---
 
-TEST_F(WorkingCopyTest, TheFileCommandsReadAndWriteThroughATemporaryTranslator)
+// Each runs the file's reader or writer on a table of its own, given the
+// copy; the table opened sees nothing of it before OK.
+TEST_F(WorkingCopyTest, TheFileCommandsReadAndWriteTheFilesOnACopy)
 {
     using TFileCommand = TWorkingCopy::TFileCommand;
     struct TFile {
@@ -436,7 +502,7 @@ TEST_F(WorkingCopyTest, TheFileCommandsReadAndWriteThroughATemporaryTranslator)
         TPhrasemill* translator = form.Add("T", {{"Open", "x"}, {"Close", ""}});
         translator->SetLocale(7);
         TWorkingCopy copy(FUtf8);
-        copy.Open(translator);
+        copy.Open(translator, FAsk);
         EXPECT_EQ(copy.Run(test.Command, file), test.Read);
         EXPECT_EQ(Table(copy), test.Expected);
         EXPECT_EQ(copy.Modified(), test.Read);
@@ -451,18 +517,18 @@ TEST_F(WorkingCopyTest, AFailedFileCommandLeavesTheCopyAsItWas)
     TForm form;
     form.Owner->SetName("Form1");
     TWorkingCopy copy(FUtf8);
-    copy.Open(form.Add("T", {{"Open", "Öffnen"}}));
+    copy.Open(form.Add("T", {{"Open", "Öffnen"}}), FAsk);
     EXPECT_ANY_THROW(copy.Run(TWorkingCopy::TFileCommand::Save, dir.File("missing/dir/texts.prop")));
     EXPECT_EQ(Table(copy), (TTable{{"Open", "Öffnen"}}));
     EXPECT_FALSE(copy.Modified());
-    EXPECT_EQ(form.Owner->ComponentCount(), 1); // the temporary translator is gone
+    EXPECT_EQ(form.Owner->ComponentCount(), 1); // no translator joined the owner
 }
 
 TEST_F(WorkingCopyTest, LocalizedCountsEveryTextThatIsNotEmpty)
 {
     TForm form;
     TWorkingCopy copy(FUtf8);
-    copy.Open(form.Add("T", {{"A", "a"}, {"B", ""}, {"C", "c"}}));
+    copy.Open(form.Add("T", {{"A", "a"}, {"B", ""}, {"C", "c"}}), FAsk);
     EXPECT_EQ(copy.Localized(), 2);
     copy.Commit(copy.RowOf("B"), "b");
     EXPECT_EQ(copy.Localized(), 3);

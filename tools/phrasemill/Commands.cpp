@@ -1,15 +1,18 @@
 #include "Commands.h"
 
 #include "FormDocument.h"
-#include "LiveTranslator.h"
 #include "PoFile.h"
 #include "RunCommands.h"
-#include "Table.h"
 #include "TableChange.h"
-#include "TranslatorNodes.h"
+#include "TableReport.h"
+#include "TranslatorTable.h"
 #include "Writing.h"
 
+#include <Pml/Dictionary.h>
+#include <Pml/FormTables.h>
+#include <Pml/Literals.h>
 #include <Pml/LoadReport.h>
+#include <Pml/PropertiesFile.h>
 
 #include <rtl/Files.h>
 #include <rtl/FormFiles.h>
@@ -23,19 +26,16 @@ namespace phrasemill {
 
 namespace {
 
-using Pml::TPhrasemill;
-
 int List(const std::string& FormFile, std::ostream& Out)
 {
-    const TFormDocument form(FormFile);
     std::string lines;
-    for (const TTranslatorNode& node : FindTranslators(form.Root())) {
-        const TLiveTranslator live(form.Root(), *node.Node, form.FileName());
-        const TPhrasemill& translator = live.Translator();
-        const TTableCount count = CountOf(translator);
-        lines += translator.Name() + '\t' + std::to_string(translator.Locale()) + '\t' +
-                 (translator.Translate() ? "True" : "False") + '\t' + TPhrasemill::WriteString(translator.FileName()) +
-                 '\t' + std::to_string(count.Originals) + '\t' + std::to_string(count.Translated) + '\n';
+    for (Pml::TFormTranslator& read : Pml::ReadFormTranslators(FormFile)) {
+        const TTranslatorTable translator(std::move(read), FormFile);
+        const Pml::TFormTranslator& form = translator.Translator();
+        const Pml::TTable& table = translator.Table();
+        lines += form.Name + '\t' + std::to_string(table.Locale()) + '\t' + (form.Translate ? "True" : "False") + '\t' +
+                 Pml::WriteString(form.FileName) + '\t' + std::to_string(table.Count()) + '\t' +
+                 std::to_string(table.TranslatedCount()) + '\n';
     }
     Out << lines;
     return ExitSuccess;
@@ -43,12 +43,11 @@ int List(const std::string& FormFile, std::ostream& Out)
 
 int Show(const std::string& FormFile, const std::optional<std::string>& Component, std::ostream& Out)
 {
-    const TFormDocument form(FormFile);
-    const TTranslatorNode node = SelectTranslator(form.Root(), Component, form.FileName());
-    const TLiveTranslator live(form.Root(), *node.Node, form.FileName());
+    std::vector<Pml::TFormTranslator> translators = Pml::ReadFormTranslators(FormFile);
+    const TTranslatorTable translator(std::move(SelectTranslator(translators, Component, FormFile)), FormFile);
     std::string lines;
-    for (const auto& [original, translation] : PairsOf(live.Translator()))
-        lines += TPhrasemill::WriteString(original) + '\t' + TPhrasemill::WriteString(translation) + '\n';
+    for (const auto& [original, translation] : PairsOf(translator.Table()))
+        lines += Pml::WriteString(original) + '\t' + Pml::WriteString(translation) + '\n';
     Out << lines;
     return ExitSuccess;
 }
@@ -58,22 +57,23 @@ int Show(const std::string& FormFile, const std::optional<std::string>& Componen
 template <class Operation>
 int WriteTableOut(const TCommandLine& Line, std::ostream& Err, Operation&& Write)
 {
-    const TFormDocument form(Line.Operands[0]);
-    const TTranslatorNode node = SelectTranslator(form.Root(), Line.Component, form.FileName());
-    const TLiveTranslator live(form.Root(), *node.Node, form.FileName());
+    TFormDocument form(Line.Operands[0]);
+    const TTranslatorTable translator(std::move(SelectTranslator(form.Translators(), Line.Component, form.FileName())),
+                                      form.FileName());
+    const std::string name = form.DisplayName(translator.Translator());
     std::string report;
-    Writing(Line.Operands[1], [&] { report = Write(live, Line.Operands[1]); });
+    Writing(Line.Operands[1], [&] { report = Write(translator, name, Line.Operands[1]); });
     if (!Line.Quiet)
         Err << "phrasemill: " << report << "\n";
     return ExitSuccess;
 }
 
-std::string Described(const TLiveTranslator& Live, const char* Verb, const std::string& File)
+std::string Described(const Pml::TTable& Table, const std::string& DisplayName, const char* Verb,
+                      const std::string& File)
 {
-    const TTableCount count = CountOf(Live.Translator());
-    return std::string(Verb) + " " + std::to_string(count.Originals) + " originals (" +
-           std::to_string(count.Translated) + " translated, locale " + std::to_string(Live.Translator().Locale()) +
-           ") of " + Live.DisplayName() + " to " + File;
+    return std::string(Verb) + " " + std::to_string(Table.Count()) + " originals (" +
+           std::to_string(Table.TranslatedCount()) + " translated, locale " + std::to_string(Table.Locale()) + ") of " +
+           DisplayName + " to " + File;
 }
 
 int Convert(const TCommandLine& Line, std::ostream& Err)
@@ -90,10 +90,9 @@ int Convert(const TCommandLine& Line, std::ostream& Err)
 }
 
 // "12 of 40 originals translated from de.dict"
-std::string TranslatedFrom(int Translated, const TPhrasemill& Translator, const std::string& File)
+std::string TranslatedFrom(int Translated, const Pml::TTable& Table, const std::string& File)
 {
-    return std::to_string(Translated) + " of " + std::to_string(Translator.ResStrings()->Count()) +
-           " originals translated from " + File;
+    return std::to_string(Translated) + " of " + std::to_string(Table.Count()) + " originals translated from " + File;
 }
 
 // "file:line: warning: why; skipped", one a line.
@@ -106,13 +105,13 @@ void WarnOfSkipped(const Pml::TLoadReport& Report, std::ostream& Err)
     Err << text;
 }
 
-std::string PoExport(const TLiveTranslator& Live, const std::string& FormFile, const std::string& File,
-                     std::ostream& Err)
+std::string PoExport(const TTranslatorTable& Translator, const std::string& DisplayName, const std::string& FormFile,
+                     const std::string& File, std::ostream& Err)
 {
-    const TPhrasemill& translator = Live.Translator();
+    const Pml::TTable& table = Translator.Table();
     TPoCatalog catalog;
-    catalog.Reference = Live.DisplayName();
-    for (const auto& [original, translation] : PairsOf(translator)) {
+    catalog.Reference = DisplayName;
+    for (const auto& [original, translation] : PairsOf(table)) {
         // The empty msgid is the header's.
         if (original.empty()) {
             Err << "phrasemill: warning: the empty original has no place in a PO file; skipped\n";
@@ -120,32 +119,31 @@ std::string PoExport(const TLiveTranslator& Live, const std::string& FormFile, c
         }
         catalog.Entries.push_back({original, translation, false});
     }
-    catalog.Header = PoHeader(FormFile, Live.DisplayName(), translator.Locale(), catalog.Entries);
+    catalog.Header = PoHeader(FormFile, DisplayName, table.Locale(), catalog.Entries);
     rtl::WriteFileAtomic(File, PoFileText(catalog));
-    return Described(Live, "exported", File);
+    return Described(table, DisplayName, "exported", File);
 }
 
-TChangeOutcome PoImport(const TLiveTranslator& Live, const std::string& File, std::ostream& Err)
+TChangeOutcome PoImport(Pml::TTable& Table, const std::string& DisplayName, const std::string& File, std::ostream& Err)
 {
-    TPhrasemill& translator = Live.Translator();
     const TPoCatalog catalog = ReadPoFile(File);
     std::set<std::string> originals;
-    for (const auto& [original, translation] : PairsOf(translator))
+    for (const auto& [original, translation] : PairsOf(Table))
         originals.insert(original);
     int translated = 0;
     for (const TPoEntry& entry : catalog.Entries) {
         if (!originals.contains(entry.Original)) {
-            Err << "phrasemill: " << File << ": warning: \"" << TPhrasemill::WriteString(entry.Original)
-                << "\" is no original of " << Live.DisplayName() << "; skipped\n";
+            Err << "phrasemill: " << File << ": warning: \"" << Pml::WriteString(entry.Original)
+                << "\" is no original of " << DisplayName << "; skipped\n";
         } else if (entry.Fuzzy && !entry.Translation.empty()) {
-            Err << "phrasemill: " << File << ": warning: the translation of \""
-                << TPhrasemill::WriteString(entry.Original) << "\" is fuzzy; skipped\n";
+            Err << "phrasemill: " << File << ": warning: the translation of \"" << Pml::WriteString(entry.Original)
+                << "\" is fuzzy; skipped\n";
         } else if (!entry.Translation.empty()) {
-            translator.SetTranslation(entry.Original, entry.Translation);
+            Table.SetTranslation(entry.Original, entry.Translation);
             ++translated;
         }
     }
-    return {TranslatedFrom(translated, translator, File)};
+    return {TranslatedFrom(translated, Table, File)};
 }
 
 // Before anything is read.
@@ -165,43 +163,46 @@ int RunCommand(const TCommandLine& Line, std::ostream& Out, std::ostream& Err)
     case TCommand::Show:
         return Show(Line.Operands[0], Line.Component, Out);
     case TCommand::Export:
-        return WriteTableOut(Line, Err, [](const TLiveTranslator& Live, const std::string& File) {
-            Live.Translator().TranslateTo(File);
-            return Described(Live, "exported", File);
-        });
+        return WriteTableOut(Line, Err,
+                             [](const TTranslatorTable& Translator, const std::string& Name, const std::string& File) {
+                                 Pml::ExportDictionary(Translator.Table(), File);
+                                 return Described(Translator.Table(), Name, "exported", File);
+                             });
     case TCommand::Save:
-        return WriteTableOut(Line, Err, [](const TLiveTranslator& Live, const std::string& File) {
-            Live.Translator().SaveTo(File);
-            return Described(Live, "saved", File);
-        });
+        return WriteTableOut(Line, Err,
+                             [](const TTranslatorTable& Translator, const std::string& Name, const std::string& File) {
+                                 Pml::SavePropertiesFile(Translator.Table(), Translator.Translator().OwnerName, File);
+                                 return Described(Translator.Table(), Name, "saved", File);
+                             });
     case TCommand::Translate:
-        return ChangeTable(Line, Err, Line.Operands[1], [&](TLiveTranslator& Live) {
+        return ChangeTable(Line, Err, Line.Operands[1], [&](TTranslatorTable& Translator, const std::string&) {
             const std::string& file = Line.Operands[1];
             Pml::TLoadReport report;
-            Live.Translator().TranslateFrom(file, &report);
+            Pml::ImportDictionary(Translator.Table(), file, &report);
             WarnOfSkipped(report, Err);
-            return TChangeOutcome{TranslatedFrom(report.Translated, Live.Translator(), file)};
+            return TChangeOutcome{TranslatedFrom(report.Translated, Translator.Table(), file)};
         });
     case TCommand::Load:
-        return ChangeTable(Line, Err, Line.Operands[1], [&](TLiveTranslator& Live) {
+        return ChangeTable(Line, Err, Line.Operands[1], [&](TTranslatorTable& Translator, const std::string& Name) {
             const std::string& file = Line.Operands[1];
-            TPhrasemill& translator = Live.Translator();
             Pml::TLoadReport report;
-            translator.LoadFrom(file, &report);
+            Pml::LoadPropertiesFile(Translator.Table(), Translator.Translator().OwnerName, file, &report);
             WarnOfSkipped(report, Err);
-            return TChangeOutcome{"loaded " + file + " into " + Live.DisplayName() + ": " + SummaryOf(translator)};
+            return TChangeOutcome{"loaded " + file + " into " + Name + ": " + SummaryOf(Translator.Table())};
         });
     case TCommand::Convert:
         return Convert(Line, Err);
     case TCommand::PoExport:
         RequirePoFiles(Line.Command);
-        return WriteTableOut(Line, Err, [&](const TLiveTranslator& Live, const std::string& File) {
-            return PoExport(Live, Line.Operands[0], File, Err);
-        });
+        return WriteTableOut(Line, Err,
+                             [&](const TTranslatorTable& Translator, const std::string& Name, const std::string& File) {
+                                 return PoExport(Translator, Name, Line.Operands[0], File, Err);
+                             });
     case TCommand::PoImport:
         RequirePoFiles(Line.Command);
-        return ChangeTable(Line, Err, Line.Operands[1],
-                           [&](TLiveTranslator& Live) { return PoImport(Live, Line.Operands[1], Err); });
+        return ChangeTable(Line, Err, Line.Operands[1], [&](TTranslatorTable& Translator, const std::string& Name) {
+            return PoImport(Translator.Table(), Name, Line.Operands[1], Err);
+        });
     case TCommand::Edit:
         return Edit(Line, Err);
     case TCommand::Run:

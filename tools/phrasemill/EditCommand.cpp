@@ -1,9 +1,11 @@
-// phrasemill edit: the editor dialog on a translator of a form file.
+// phrasemill edit: the editor dialog on the table of a translator of a form
+// file.
 #include "Commands.h"
-#include "Table.h"
 #include "TableChange.h"
+#include "TableReport.h"
 
 #include <PmlEdit/EditorScript.h>
+#include <PmlEdit/ResEditor.h>
 
 #include <QApplication>
 
@@ -14,7 +16,7 @@ namespace phrasemill {
 
 int Edit(const TCommandLine& Line, std::ostream& Err)
 {
-    return ChangeTable(Line, Err, std::nullopt, [](TLiveTranslator& Live) {
+    return ChangeTable(Line, Err, std::nullopt, [](TTranslatorTable& Translator, const std::string& Name) {
         static int argc = 1;
         static char name[] = "phrasemill";
         static char* argv[] = {name, nullptr};
@@ -23,13 +25,14 @@ int Edit(const TCommandLine& Line, std::ostream& Err)
         std::unique_ptr<PmlEdit::TEditorScript::TPlayer> player;
         if (const char* script = std::getenv("PHRASEMILL_EDIT_SCRIPT"); script != nullptr && *script != '\0')
             player = PmlEdit::TEditorScript::FromFile(script).Play();
-        Pml::TPhrasemill& translator = Live.Translator();
-        const bool ok = translator.ShowEditor();
+        // The form's root owns the translator: its name keys the lines that
+        // Load and Save read and write.
+        const bool ok = PmlEdit::ShowEditor(Translator.Table(), Translator.Translator().OwnerName);
         if (player)
             player->Check();
         if (!ok)
-            return TChangeOutcome{"edit of " + Live.DisplayName() + " cancelled", false};
-        return TChangeOutcome{"edited " + Live.DisplayName() + ": " + SummaryOf(translator)};
+            return TChangeOutcome{"edit of " + Name + " cancelled", false};
+        return TChangeOutcome{"edited " + Name + ": " + SummaryOf(Translator.Table())};
     });
 }
 

@@ -42,6 +42,18 @@ TFormDocument::TFormDocument(std::string FileName) : FFileName(std::move(FileNam
     }
 }
 
+std::vector<Pml::TFormTranslator>& TFormDocument::Translators()
+{
+    if (!FTranslators)
+        FTranslators = Pml::ReadFormTranslators(FBytes, FFileName);
+    return *FTranslators;
+}
+
+std::string TFormDocument::DisplayName(const Pml::TFormTranslator& Translator) const
+{
+    return (FRoot.Name.empty() ? FRoot.ClassName : FRoot.Name) + "." + Translator.Name;
+}
+
 rtl::TFormObject TFormDocument::ReadBack(const std::string& Bytes) const
 {
     rtl::TMemoryStream stream(Bytes);

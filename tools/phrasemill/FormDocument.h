@@ -1,12 +1,17 @@
 // A form file read in order to change one of its objects: its bytes, its
-// kind and its tree. Writing a changed object back touches nothing else.
+// kind, its tree and its translators as tables. Writing a changed object
+// back touches nothing else.
 #pragma once
 
 #include "FormSplice.h"
 
+#include <Pml/FormTables.h>
+
 #include <rtl/FormTree.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace phrasemill {
 
@@ -20,6 +25,14 @@ public:
     const std::string& FileName() const { return FFileName; }
     rtl::TFormFormat Format() const { return FFormat; }
     const rtl::TFormObject& Root() const { return FRoot; }
+    // Every translator of the form as read (Pml::ReadFormTranslators), read
+    // when first asked for: a form converted needs none. Throws EReadError
+    // for a translator whose table does not read.
+    std::vector<Pml::TFormTranslator>& Translators();
+
+    // "MainForm.Phrasemill1", for messages: the root's name (its class name
+    // when it has none) and the translator's.
+    std::string DisplayName(const Pml::TFormTranslator& Translator) const;
 
     // Stores Changed as the object at Path and replaces the file atomically,
     // in its kind: a binary file keeps every other byte, a text file every
@@ -37,6 +50,7 @@ private:
     std::string FBytes;
     rtl::TFormFormat FFormat = rtl::TFormFormat::Binary;
     rtl::TFormObject FRoot;
+    std::optional<std::vector<Pml::TFormTranslator>> FTranslators;
 };
 
 } // namespace phrasemill

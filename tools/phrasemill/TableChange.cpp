@@ -2,23 +2,41 @@
 
 #include "Commands.h"
 #include "FormDocument.h"
-#include "Table.h"
-#include "TranslatorNodes.h"
+#include "TableReport.h"
 #include "Writing.h"
+
+#include <Pml/FormTableWriter.h>
+#include <Pml/PropertiesFile.h>
 
 #include <rtl/SysUtils.h>
 
 namespace phrasemill {
 
-int ChangeTable(const TCommandLine& Line, std::ostream& Err, const std::optional<std::string>& Source,
-                const std::function<TChangeOutcome(TLiveTranslator& Live)>& Change)
+int ChangeTable(
+    const TCommandLine& Line, std::ostream& Err, const std::optional<std::string>& Source,
+    const std::function<TChangeOutcome(TTranslatorTable& Translator, const std::string& DisplayName)>& Change)
 {
     TFormDocument form(Line.Operands[0]);
-    const TTranslatorNode node = SelectTranslator(form.Root(), Line.Component, form.FileName());
-    TLiveTranslator live(form.Root(), *node.Node, form.FileName());
-    Pml::TPhrasemill& translator = live.Translator();
-    const bool inPropertiesFile = !translator.FileName().empty();
-    const std::string target = inPropertiesFile ? live.PropertiesPath() : form.FileName();
+    TTranslatorTable translator(std::move(SelectTranslator(form.Translators(), Line.Component, form.FileName())),
+                                form.FileName());
+    const Pml::TFormTranslator& read = translator.Translator();
+    const std::string name = form.DisplayName(read);
+    Pml::TTable& table = translator.Table();
+    const bool inPropertiesFile = !read.FileName.empty();
+    const std::string target = inPropertiesFile ? translator.PropertiesPath() : form.FileName();
+    // The translator's object with the table as it now is, the rest of its
+    // values as the form holds them, written as the component writes itself.
+    // An unnamed translator is its class name in the reader's messages.
+    const std::string componentPath = read.Name.empty() ? name + "TPhrasemill" : name;
+    const auto asWritten = [&] {
+        return Pml::WriteFormTranslator(ObjectAt(form.Root(), read.Path), table, form.FileName(), componentPath);
+    };
+    // Compared with the translator as read, not with the form's bytes, so
+    // that a change that changes nothing leaves alone a form stored in other
+    // types or another layout than the writer's.
+    std::optional<rtl::TFormObject> unchanged;
+    if (!inPropertiesFile)
+        unchanged = asWritten();
     if (Source && !rtl::FileExists(*Source)) {
         Err << "phrasemill: " << *Source << ": no such file; " << target << " not written\n";
         return ExitNoFileToRead;
@@ -29,24 +47,20 @@ int ChangeTable(const TCommandLine& Line, std::ostream& Err, const std::optional
     if (inPropertiesFile) {
         // A translation stored in the form would be overridden by the
         // file's lines when the application merges them, so the form stays.
-        if (!live.MergedPropertiesFile())
-            translator.LoadFrom(target);
-        const auto before = PairsOf(translator);
-        outcome = Change(live);
-        if (outcome.Apply && PairsOf(translator) != before) {
-            Writing(target, [&] { translator.SaveTo(target); });
+        if (!translator.MergedPropertiesFile())
+            translator.MergePropertiesFile();
+        const auto before = PairsOf(table);
+        outcome = Change(translator, name);
+        if (outcome.Apply && PairsOf(table) != before) {
+            Writing(target, [&] { Pml::SavePropertiesFile(table, read.OwnerName, target); });
             written = true;
         }
     } else {
-        // Compared with the translator as read, not with the form's bytes,
-        // so that a change that changes nothing leaves alone a form stored
-        // in other types or another layout than the writer's.
-        const rtl::TFormObject unchanged = live.WrittenInto(*node.Node);
-        outcome = Change(live);
+        outcome = Change(translator, name);
         if (outcome.Apply) {
-            const rtl::TFormObject changed = live.WrittenInto(*node.Node);
-            if (!(changed == unchanged))
-                Writing(target, [&] { written = form.Replace(node.Path, changed); });
+            const rtl::TFormObject changed = asWritten();
+            if (!(changed == *unchanged))
+                Writing(target, [&] { written = form.Replace(read.Path, changed); });
         }
     }
     if (!Line.Quiet)

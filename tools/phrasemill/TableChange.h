@@ -5,7 +5,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "LiveTranslator.h"
+#include "TranslatorTable.h"
 
 #include <functional>
 #include <optional>
@@ -27,14 +27,15 @@ struct TChangeOutcome {
 // says so and returns ExitNoFileToRead. For a translator whose FileName is
 // set, the owner's lines of the properties file join the table also when
 // the form (lacking ResStrings) would not merge them, since the owner's
-// lines are saved whole from the table. Then runs Change on the translator
-// and writes the table back when it changed: into the form (replaced
-// atomically, only the translator's lines or bytes changed) or into the
-// properties file (SaveTo, atomically, other owners' and locales' lines
-// kept; the form stays). Reports on Err unless Line.Quiet:
-// "REPORT; TARGET written" (or "unchanged", or "not written"). Returns
-// ExitSuccess.
-int ChangeTable(const TCommandLine& Line, std::ostream& Err, const std::optional<std::string>& Source,
-                const std::function<TChangeOutcome(TLiveTranslator& Live)>& Change);
+// lines are saved whole from the table. Then runs Change on the table
+// (DisplayName: "MainForm.Phrasemill1", for its report) and writes the
+// table back when it changed: into the form (replaced atomically, only the
+// translator's lines or bytes changed) or into the properties file
+// (atomically, other owners' and locales' lines kept; the form stays).
+// Reports on Err unless Line.Quiet: "REPORT; TARGET written" (or
+// "unchanged", or "not written"). Returns ExitSuccess.
+int ChangeTable(
+    const TCommandLine& Line, std::ostream& Err, const std::optional<std::string>& Source,
+    const std::function<TChangeOutcome(TTranslatorTable& Translator, const std::string& DisplayName)>& Change);
 
 } // namespace phrasemill

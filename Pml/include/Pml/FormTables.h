@@ -38,9 +38,19 @@ struct PML_HIDDEN TFormTranslator {
 
 // Every translator of the form file FileName, whose bytes are Bytes (text or
 // binary), in the order of the form: each object before the objects it
-// holds. Throws rtl::EReadError naming the file and the line or offset for
-// a form that does not read, for data after it, and for a ResStrings index
-// outside Translations.
+// holds. The properties that make a table (Locale, Translate, FileName,
+// Translations.Strings, ResStrings) are read as the reader of live
+// components reads them into a TPhrasemill, in the form's order, a later
+// one replacing an earlier one; the texts go straight into the table's
+// lists, each copied once. Everything else (other objects, the
+// translator's other properties) is passed over without being built, so
+// the cost is one pass over the bytes and the finished tables.
+//
+// Throws rtl::EReadError naming the file and the line or offset: for a form
+// that does not read and for data after it (the first such fault); else
+// for a table property the live reader would refuse (a value of the wrong
+// type, a ResStrings index outside Translations), with the live reader's
+// message, the first of them in the form's order.
 PML_HIDDEN std::vector<TFormTranslator> ReadFormTranslators(std::string_view Bytes, const std::string& FileName);
 
 // Reads the file whole, then as above. Throws rtl::EFOpenError when it

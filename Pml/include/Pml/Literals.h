@@ -53,6 +53,8 @@ PML_HIDDEN inline std::string WriteString(std::string_view S)
 // Pairs \\, \n, \r and \t give backslash, LF, CR and TAB and are consumed
 // whole; a backslash before any other byte, or at the end, stays as it is.
 PML_HIDDEN std::string ReadString(std::string_view S);
+// Appends ReadString(S) to Out: readers decode into a buffer they reuse.
+PML_HIDDEN void AppendReadString(std::string& Out, std::string_view S);
 
 // Replaces S with its literal form.
 PML_HIDDEN void ConvertToLiterals(std::string& S);
@@ -69,5 +71,10 @@ PML_HIDDEN void AppendLiteralForm(std::string& Out, std::string_view Text);
 // Throws rtl::EConvertError when a "#" outside quotes has no digit after it;
 // S is then left unchanged.
 PML_HIDDEN void ConvertFromLiterals(std::string& S);
+// Appends the text the literal form Literal stands for to Out, as
+// ConvertFromLiterals decodes it: readers decode into a buffer they reuse.
+// Throws what ConvertFromLiterals throws (positions count from Literal's
+// start); Out then holds the bytes decoded before the fault.
+PML_HIDDEN void AppendFromLiterals(std::string& Out, std::string_view Literal);
 
 } // namespace Pml

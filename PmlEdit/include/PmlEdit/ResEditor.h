@@ -1,8 +1,8 @@
 // TResEditor: the modal dialog in which a developer edits the translation
-// table of one translator. It is the view over a TWorkingCopy
-// (WorkingCopy.h): when shown it copies the translator's table into it,
-// every command acts on that copy, and OK writes it back only when something
-// changed.
+// table of one translator, or a table apart from any translator (a tool's,
+// such as phrasemill edit's). It is the view over a TWorkingCopy
+// (WorkingCopy.h): when shown it copies the table into it, every command
+// acts on that copy, and OK writes it back only when something changed.
 //
 // While the dialog exists GlobalTranslation is off, so strings loaded
 // meanwhile (the module strings of the VCL page) come back untranslated.
@@ -46,8 +46,21 @@ public:
 
     // The translator to edit; set right after creation, before showing. Not
     // owned.
-    void SetTranslator(Pml::TPhrasemill* Translator) { FTranslator = Translator; }
+    void SetTranslator(Pml::TPhrasemill* Translator)
+    {
+        FTranslator = Translator;
+        FTable = nullptr;
+    }
     Pml::TPhrasemill* Translator() const { return FTranslator; }
+    // Or a table that belongs to no translator, set the same way; OwnerName
+    // keys its lines in a properties file (Load and Save), none when it has
+    // no owner. Not owned.
+    void SetTable(Pml::TTable* Table, std::optional<std::string> OwnerName)
+    {
+        FTranslator = nullptr;
+        FTable = Table;
+        FOwnerName = std::move(OwnerName);
+    }
 
     // The state the file and font dialogs keep while the editor is open.
     TFontDialog FontDialog1;
@@ -144,6 +157,8 @@ private:
     std::string FOldTranslation;
     bool FSavedGlobalTranslation;
     Pml::TPhrasemill* FTranslator = nullptr;
+    Pml::TTable* FTable = nullptr;
+    std::optional<std::string> FOwnerName;
     // Set while the dialog itself moves the list's current row, so the
     // selection model's report of the move does not run ResListClick again.
     bool FMovingRows = false;
@@ -157,5 +172,14 @@ private:
     // scans once.
     int FModuleRowAtPress = -1;
 };
+
+// Opens the editor modally on Table, which belongs to no translator, and
+// returns true exactly when it closed with OK; OK writes the edited copy back
+// into Table when something changed. OwnerName keys the table's lines in a
+// properties file (Load and Save); without one they are refused as for a
+// translator without an owner. A program without a QApplication gets one
+// for the time the dialog is open. TPhrasemill::ShowEditor is the same on a
+// translator.
+PML_HIDDEN bool ShowEditor(Pml::TTable& Table, std::optional<std::string> OwnerName);
 
 } // namespace PmlEdit

@@ -1,13 +1,14 @@
 // The component stream for live components: TReader fills components from
-// a form, TWriter turns components into one. Both work on the form model
-// (FormTree.h), read from or written to a stream in either kind of form
-// file. A class takes part through its published properties (TypInfo.h),
-// written in declaration order when stored and not at their default, and
-// through DefineProperties, which adds stream properties of its own with
-// TFiler::DefineProperty; a component's children follow its properties.
+// a form, TWriter turns components into one. TReader reads through an
+// object reader (ObjectReader.h), which gives it the elements of a stream in
+// either kind of form file, or of a form model (FormTree.h), one by one;
+// TWriter builds the model and writes it in either kind. A class takes part through its published properties
+// (TypInfo.h), written in declaration order when stored and not at their default, and through DefineProperties, which
+// adds stream properties of its own with TFiler::DefineProperty; a component's children follow its properties.
 #pragma once
 
 #include <rtl/FormTree.h>
+#include <rtl/ObjectReader.h>
 #include <rtl/Modules.h>
 #include <rtl/Streams.h>
 
@@ -59,7 +60,10 @@ protected:
 class TReader : public TFiler {
 public:
     // Reads the form at Stream's position: binary when it starts with the
-    // signature TPF0, text otherwise. SourceName names it in messages.
+    // signature TPF0, text otherwise. SourceName names it in messages. The
+    // form is read as the calls below go, element by element, straight into
+    // the components; Stream must stay alive until they are done, and is
+    // left right after the form.
     explicit TReader(TStream& Stream, std::string SourceName = {});
     // Reads from a form in memory, which must outlive the reader.
     explicit TReader(const TFormObject& Form, std::string SourceName = {});
@@ -80,8 +84,9 @@ public:
     //
     // Throws EClassNotFound for a class not registered, EReadError for
     // anything else the form gets wrong, both naming the place in the
-    // form. A root the reader constructed is freed then, with all it holds;
-    // a given root keeps the components read before the failure.
+    // form: the first fault in the order the form stores its elements. A
+    // root the reader constructed is freed then, with all it holds; a given
+    // root keeps the components read before the failure.
     TComponent* ReadRootComponent(TComponent* Root = nullptr, TComponent* AOwner = nullptr);
 
     // Reads the form's own properties, not its children, into Instance: how
@@ -97,6 +102,10 @@ public:
     // The module whose registered classes construct the components (see
     // GetClass); by default whichever registered a class last.
     void SetClassModule(HINSTANCE Module) { FClassModule = Module; }
+    // A form file holds one form and nothing after it: with this set, data
+    // after the form is an EReadError ("Data after the end of the form"),
+    // raised before any component's Loaded.
+    void SetStreamHoldsOneForm(bool Value) { FStreamHoldsOneForm = Value; }
 
     // --- values, for DefineProperty handlers ---
     // The type of the next value; vaNull at the end of a list.
@@ -106,15 +115,19 @@ public:
     // items follow, then its end), anything else is consumed whole. At the
     // end of a list it leaves the list and returns vaNull.
     TValueType ReadValue();
-    // Consumes the next value whole, whatever its type.
+    // Consumes the next value whole, whatever its type, building nothing.
     void SkipValue();
-    // The next value as the form holds it, consumed whole.
+    // The next value as the form holds it, consumed whole; valid until the
+    // next call.
     const TFormValue& ReadFormValue();
 
     void ReadListBegin();
     void ReadListEnd();
     // Byte strings as they are; UTF-16 strings as UTF-8.
     std::string ReadString();
+    // The same without a copy: valid until the next read. A list of many
+    // strings reads each into its place this way.
+    std::string_view ReadStringView();
     // vaInt8, vaInt16, vaInt32 (or a vaInt64 within 32 bits).
     int ReadInteger();
     std::int64_t ReadInt64();
@@ -143,10 +156,11 @@ public:
                               bool HasData) override;
 
 private:
+    // The values being read: a property's one value, or a list entered
+    // through ReadValue.
     struct TFrame {
-        const TFormValue* Next;
-        const TFormValue* End;
         bool IsList;
+        bool Taken; // a property's value: read
     };
     struct TFixup {
         TPersistent* Instance;
@@ -156,29 +170,41 @@ private:
         TSourcePosition Position; // of the reference
     };
 
-    const TFormValue* Peek() const;
-    const TFormValue& Take();
+    // True while the frame being read holds another value.
+    bool HasValue() const;
+    // Makes the next value the one being read (errors name its place) and
+    // returns its type; the caller consumes it through FDriver.
+    TValueType Take();
     [[noreturn]] void ErrorAt(const TSourcePosition& Position, const std::string& Message) const;
-    [[noreturn]] void ValueError(const std::string& Expected, const TFormValue* Found) const;
+    // "<Expected> expected, <the next value's type> found".
+    [[noreturn]] void ValueError(const std::string& Expected) const;
+    [[noreturn]] void TypeError(const std::string& Expected, TValueType Found, const TSourcePosition& Position) const;
     [[noreturn]] void PropertyError(const std::string& Message) const;
 
-    void ReadData(TComponent* Instance, const TFormObject& Node);
-    TComponent* ReadComponent(const TFormObject& Node);
-    void ReadProperties(TPersistent* Instance, const std::vector<TFormProperty>& Properties,
-                        const std::string& Context);
-    void ReadProperty(TPersistent* Instance, const TFormProperty& Property, const std::string& Context);
+    void ReadData(TComponent* Instance);
+    TComponent* ReadComponent(const TComponentHeader& Node);
+    void ReadProperties(TPersistent* Instance, const std::string& Context);
+    void ReadProperty(TPersistent* Instance, const std::string& Name, const TSourcePosition& Position,
+                      const std::string& Context);
     void ReadPropValue(TPersistent* Instance, const TPropInfo& Property);
+    // The form has been read: checks what may follow and leaves the stream
+    // after it.
+    void EndOfForm();
     void ResolveFixups();
     std::string ComponentPath(const TComponent* Component) const;
 
-    std::unique_ptr<TFormObject> FOwnedForm;
-    const TFormObject* FForm;
     std::string FSourceName;
+    std::string FBytes; // the form's bytes, when read from a stream
+    TStream* FStream = nullptr;
+    std::uint64_t FStreamStart = 0;
+    std::unique_ptr<TObjectReader> FDriver;
     bool FIgnoreUnknownProperties = true;
+    bool FStreamHoldsOneForm = false;
     HINSTANCE FClassModule = nullptr;
     TComponent* FLookupRoot = nullptr;
     std::vector<TFrame> FFrames;
     TSourcePosition FPosition;
+    TFormValue FValue;         // ReadFormValue's
     std::string FPropName;     // the defined property being looked for
     std::string FPropertyPath; // "Form1.Phrasemill1.Locale", for messages
     bool FPropertyHandled = false;

@@ -39,7 +39,7 @@ void TStrings::ReadData(TReader* Reader)
     try {
         Clear();
         while (!Reader->EndOfList())
-            Add(Reader->ReadString());
+            Add(Reader->ReadStringView());
     } catch (...) {
         EndUpdate();
         throw;

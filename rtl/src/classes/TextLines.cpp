@@ -8,18 +8,9 @@ std::vector<std::string_view> SplitLines(std::string_view Text)
 {
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    while (start < Text.size()) {
-        const std::size_t end = Text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(Text.substr(start));
-            break;
-        }
-        lines.push_back(Text.substr(start, end - start));
-        start = end + 1;
-        if (Text[end] == '\r' && start < Text.size() && Text[start] == '\n')
-            ++start;
-    }
+    TLineReader reader(Text);
+    for (std::string_view line; reader.Next(line);)
+        lines.push_back(line);
     return lines;
 }
 

@@ -1,4 +1,5 @@
 #include <rtl/BinaryForm.h>
+#include <rtl/ObjectReader.h>
 
 #include "streaming/WriteNesting.h"
 
@@ -8,28 +9,207 @@ namespace rtl {
 
 namespace {
 
-class TBinaryFormParser {
+class TBinaryObjectReader final : public TObjectReader {
 public:
-    TBinaryFormParser(std::string_view Data, std::uint64_t Base, const std::string& SourceName)
+    TBinaryObjectReader(std::string_view Data, std::uint64_t Base, const std::string& SourceName)
         : FData(Data), FBase(Base), FSourceName(SourceName)
     {
     }
 
-    TFormObject ReadForm()
+    // ----------------------------------------------------------- components
+
+    void ReadRootComponent(TComponentHeader& Header) override
     {
         if (FData.substr(0, 4) != FilerSignature)
-            Fail(0, "Invalid stream format: the signature TPF0 is missing");
+            FailAt(0, "Invalid stream format: the signature TPF0 is missing");
         FPosition = 4;
-        return ReadObject(ReadByte(), 1);
+        ReadHeader(ReadByte(), Header);
     }
 
-    std::size_t Consumed() const { return FPosition; }
+    bool NextProperty(std::string& Name, TSourcePosition& Position) override
+    {
+        const std::size_t start = FPosition;
+        const std::uint8_t length = ReadByte();
+        if (length == 0)
+            return false;
+        Position = Where(start);
+        Name.assign(ReadBytes(length));
+        return true;
+    }
+
+    bool NextComponent(TComponentHeader& Header) override
+    {
+        const std::uint8_t first = ReadByte();
+        if (first == 0) {
+            --FLevel;
+            return false;
+        }
+        ReadHeader(first, Header);
+        return true;
+    }
+
+    std::uint64_t EndForm() override { return FPosition; }
+
+    // ----------------------------------------------------------- values
+
+    TValueType NextValue() override
+    {
+        Need(1);
+        const auto type = static_cast<std::uint8_t>(FData[FPosition]);
+        if (type > vaQWord)
+            FailAt(FPosition, "Invalid value type " + std::to_string(type));
+        return static_cast<TValueType>(type);
+    }
+
+    TSourcePosition ValuePosition() override { return Where(FPosition); }
+
+    std::int64_t ReadInteger() override
+    {
+        const auto type = static_cast<TValueType>(ReadByte());
+        return type == vaCurrency ? ReadLittleEndian<std::int64_t>() : ReadInteger(type);
+    }
+
+    std::string_view ReadFloatBytes() override
+    {
+        switch (ReadByte()) {
+        case vaExtended:
+            return ReadBytes(10);
+        case vaSingle:
+            return ReadBytes(4);
+        default:
+            return ReadBytes(8);
+        }
+    }
+
+    std::string_view ReadBytes() override
+    {
+        switch (ReadByte()) {
+        case vaString:
+        case vaIdent:
+            return ReadBytes(ReadByte());
+        default:
+            return ReadBytes(ReadLittleEndian<std::uint32_t>());
+        }
+    }
+
+    std::u16string_view ReadWide() override
+    {
+        ReadByte();
+        const std::uint32_t count = ReadLittleEndian<std::uint32_t>();
+        if (count > (FData.size() - FPosition) / 2)
+            FailAt(FPosition, "Unexpected end of stream: " + std::to_string(count) + " UTF-16 units expected");
+        FWide.resize(count);
+        std::memcpy(FWide.data(), ReadBytes(std::size_t{count} * 2).data(), std::size_t{count} * 2);
+        return FWide;
+    }
+
+    void ReadSet(std::vector<std::string>& Elements) override
+    {
+        ReadByte();
+        for (std::string_view element = ReadBytes(ReadByte()); !element.empty(); element = ReadBytes(ReadByte()))
+            Elements.emplace_back(element);
+    }
+
+    void BeginList() override
+    {
+        ReadByte();
+        Nest();
+    }
+
+    void EndList() override
+    {
+        ReadByte();
+        --FDepth;
+    }
+
+    void BeginCollection() override
+    {
+        ReadByte();
+        Nest();
+    }
+
+    bool NextItem(TItemHeader& Item) override
+    {
+        std::uint8_t type = ReadByte();
+        if (type == vaNull) {
+            --FDepth;
+            return false;
+        }
+        Item = {};
+        Item.Position = Where(FPosition - 1);
+        if (IsSmallInteger(type)) {
+            Item.OrderType = static_cast<TValueType>(type);
+            Item.Order = ReadInteger(Item.OrderType);
+            type = ReadByte();
+        }
+        if (type != vaList)
+            FailAt(FPosition - 1, "Invalid collection item: " + ValueTypeName(static_cast<TValueType>(type)) +
+                                      " where vaList was expected");
+        return true;
+    }
+
+    void SkipValue() override
+    {
+        const TValueType type = NextValue();
+        switch (type) {
+        case vaNull:
+        case vaFalse:
+        case vaTrue:
+        case vaNil:
+            ++FPosition;
+            break;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+        case vaInt64:
+        case vaQWord:
+        case vaCurrency:
+            ReadInteger();
+            break;
+        case vaExtended:
+        case vaSingle:
+        case vaDate:
+            ReadFloatBytes();
+            break;
+        case vaString:
+        case vaIdent:
+        case vaLString:
+        case vaUTF8String:
+        case vaBinary:
+            ReadBytes();
+            break;
+        case vaWString:
+        case vaUString: {
+            ++FPosition;
+            const std::uint32_t count = ReadLittleEndian<std::uint32_t>();
+            if (count > (FData.size() - FPosition) / 2)
+                FailAt(FPosition, "Unexpected end of stream: " + std::to_string(count) + " UTF-16 units expected");
+            FPosition += std::size_t{count} * 2;
+            break;
+        }
+        case vaSet:
+            ++FPosition;
+            while (ReadBytes(ReadByte()).size() != 0) {
+            }
+            break;
+        case vaList:
+            BeginList();
+            SkipListItems();
+            break;
+        case vaCollection:
+            BeginCollection();
+            SkipCollectionItems();
+            break;
+        }
+    }
+
+    [[noreturn]] void Fail(const TSourcePosition& Position, const std::string& Message) const override
+    {
+        throw EReadError(DescribePosition(FSourceName, Position) + ": " + Message);
+    }
 
 private:
-    [[noreturn]] void Fail(std::size_t At, const std::string& Message) const
-    {
-        throw EReadError(DescribePosition(FSourceName, Where(At)) + ": " + Message);
-    }
+    [[noreturn]] void FailAt(std::size_t At, const std::string& Message) const { Fail(Where(At), Message); }
 
     TSourcePosition Where(std::size_t At) const
     {
@@ -41,7 +221,7 @@ private:
     void Need(std::size_t Count) const
     {
         if (FData.size() - FPosition < Count)
-            Fail(FPosition, "Unexpected end of stream: " + std::to_string(Count) + " more bytes expected");
+            FailAt(FPosition, "Unexpected end of stream: " + std::to_string(Count) + " more bytes expected");
     }
 
     std::uint8_t ReadByte()
@@ -66,8 +246,6 @@ private:
         return value;
     }
 
-    std::string ReadShortString() { return std::string(ReadBytes(ReadByte())); }
-
     std::int64_t ReadInteger(TValueType Type)
     {
         switch (Type) {
@@ -84,139 +262,43 @@ private:
 
     static bool IsSmallInteger(std::uint8_t Type) { return Type == vaInt8 || Type == vaInt16 || Type == vaInt32; }
 
-    TFormObject ReadObject(std::uint8_t First, int Level)
+    void ReadHeader(std::uint8_t First, TComponentHeader& Header)
     {
-        if (Level > MaxFormNesting)
-            Fail(FPosition - 1, "Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-        TFormObject object;
-        object.Position = Where(FPosition - 1);
+        if (++FLevel > MaxFormNesting)
+            FailAt(FPosition - 1, "Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+        Header.Position = Where(FPosition - 1);
+        Header.Flags = 0;
+        Header.ChildPosType = vaNull;
+        Header.ChildPos = 0;
         std::uint8_t length = First;
         if ((First & 0xF0) == 0xF0) {
-            object.Flags = First & 0x0F;
-            if ((object.Flags & ffChildPos) != 0) {
+            Header.Flags = First & 0x0F;
+            if ((Header.Flags & ffChildPos) != 0) {
                 const std::uint8_t type = ReadByte();
                 if (!IsSmallInteger(type))
-                    Fail(FPosition - 1, "Invalid child position: " + ValueTypeName(static_cast<TValueType>(type)));
-                object.ChildPosType = static_cast<TValueType>(type);
-                object.ChildPos = ReadInteger(object.ChildPosType);
+                    FailAt(FPosition - 1, "Invalid child position: " + ValueTypeName(static_cast<TValueType>(type)));
+                Header.ChildPosType = static_cast<TValueType>(type);
+                Header.ChildPos = ReadInteger(Header.ChildPosType);
             }
             length = ReadByte();
         }
-        object.ClassName = std::string(ReadBytes(length));
-        object.Name = ReadShortString();
-        object.Properties = ReadProperties();
-        for (std::uint8_t first = ReadByte(); first != 0; first = ReadByte())
-            object.Children.push_back(ReadObject(first, Level + 1));
-        return object;
-    }
-
-    std::vector<TFormProperty> ReadProperties()
-    {
-        std::vector<TFormProperty> properties;
-        for (;;) {
-            const std::size_t start = FPosition;
-            const std::uint8_t length = ReadByte();
-            if (length == 0)
-                return properties;
-            TFormProperty& property = properties.emplace_back();
-            property.Position = Where(start);
-            property.Name = std::string(ReadBytes(length));
-            property.Value = ReadValue(ReadByte());
-        }
-    }
-
-    TFormValue ReadValue(std::uint8_t Type)
-    {
-        TFormValue value;
-        value.Position = Where(FPosition - 1);
-        value.Type = static_cast<TValueType>(Type);
-        switch (Type) {
-        case vaNull:
-        case vaFalse:
-        case vaTrue:
-        case vaNil:
-            break;
-        case vaInt8:
-        case vaInt16:
-        case vaInt32:
-        case vaInt64:
-        case vaQWord:
-            value.Int = ReadInteger(value.Type);
-            break;
-        case vaCurrency:
-            value.Int = ReadLittleEndian<std::int64_t>();
-            break;
-        case vaExtended:
-            value.Bytes = ReadBytes(10);
-            break;
-        case vaSingle:
-            value.Bytes = ReadBytes(4);
-            break;
-        case vaDate:
-            value.Bytes = ReadBytes(8);
-            break;
-        case vaString:
-        case vaIdent:
-            value.Bytes = ReadShortString();
-            break;
-        case vaLString:
-        case vaUTF8String:
-        case vaBinary:
-            value.Bytes = ReadBytes(ReadLittleEndian<std::uint32_t>());
-            break;
-        case vaWString:
-        case vaUString: {
-            const std::uint32_t count = ReadLittleEndian<std::uint32_t>();
-            if (count > (FData.size() - FPosition) / 2)
-                Fail(FPosition, "Unexpected end of stream: " + std::to_string(count) + " UTF-16 units expected");
-            value.Wide.resize(count);
-            std::memcpy(value.Wide.data(), ReadBytes(std::size_t{count} * 2).data(), std::size_t{count} * 2);
-            break;
-        }
-        case vaSet:
-            for (std::string element = ReadShortString(); !element.empty(); element = ReadShortString())
-                value.Elements.push_back(std::move(element));
-            break;
-        case vaList:
-            Nest();
-            for (std::uint8_t type = ReadByte(); type != vaNull; type = ReadByte())
-                value.Items.push_back(ReadValue(type));
-            --FDepth;
-            break;
-        case vaCollection:
-            Nest();
-            for (std::uint8_t type = ReadByte(); type != vaNull; type = ReadByte()) {
-                TFormCollectionItem& item = value.Collection.emplace_back();
-                item.Position = Where(FPosition - 1);
-                if (IsSmallInteger(type)) {
-                    item.OrderType = static_cast<TValueType>(type);
-                    item.Order = ReadInteger(item.OrderType);
-                    type = ReadByte();
-                }
-                if (type != vaList)
-                    Fail(FPosition - 1, "Invalid collection item: " + ValueTypeName(static_cast<TValueType>(type)) +
-                                            " where vaList was expected");
-                item.Properties = ReadProperties();
-            }
-            --FDepth;
-            break;
-        default:
-            Fail(FPosition - 1, "Invalid value type " + std::to_string(Type));
-        }
-        return value;
+        Header.ClassName.assign(ReadBytes(length));
+        Header.Name.assign(ReadBytes(ReadByte()));
     }
 
     void Nest()
     {
         if (++FDepth > MaxFormNesting)
-            Fail(FPosition - 1, "Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+            FailAt(FPosition - 1, "Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
 
     std::string_view FData;
     std::uint64_t FBase;
     const std::string& FSourceName;
     std::size_t FPosition = 0;
+    int FLevel = 0;
     int FDepth = 0;
+    std::u16string FWide;
 };
 
 class TBinaryFormWriter {
@@ -415,13 +497,19 @@ private:
 
 } // namespace
 
+std::unique_ptr<TObjectReader> MakeBinaryObjectReader(std::string_view Bytes, const std::string& SourceName,
+                                                      std::uint64_t Base)
+{
+    return std::make_unique<TBinaryObjectReader>(Bytes, Base, SourceName);
+}
+
 TFormObject ReadBinaryForm(TStream& Stream, const std::string& SourceName)
 {
     const std::uint64_t start = Stream.Position();
     const std::string data = Stream.ReadRest();
-    TBinaryFormParser parser(data, start, SourceName);
-    TFormObject root = parser.ReadForm();
-    Stream.SetPosition(start + parser.Consumed());
+    TBinaryObjectReader reader(data, start, SourceName);
+    TFormObject root = ReadFormObject(reader);
+    Stream.SetPosition(start + reader.EndForm());
     return root;
 }
 

@@ -66,9 +66,11 @@ void ObjectTextToBinary(TStream& Input, TStream& Output)
 
 TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance, HINSTANCE Module)
 {
-    const TFormFile file = ReadFormFile(FileName);
-    TReader reader(file.Root, FileName);
+    // Read as it streams: no model of the form is built on the way.
+    TFileStream stream(FileName);
+    TReader reader(stream, FileName);
     reader.SetClassModule(Module);
+    reader.SetStreamHoldsOneForm(true);
     return reader.ReadRootComponent(Instance, Application);
 }
 

@@ -1,6 +1,7 @@
-// TReader: the form's component tree made into live components, their
-// properties, and the component references resolved once the whole form is
-// read. The typed values the properties take are in ReaderValues.cpp.
+// TReader: the form's components made into live components as its object
+// reader (ObjectReader.h) meets them, their properties, and the component
+// references resolved once the whole form is read. The typed values the
+// properties take are in ReaderValues.cpp.
 #include <rtl/Filer.h>
 
 #include <rtl/Application.h>
@@ -53,12 +54,16 @@ std::vector<std::string_view> SplitPath(std::string_view Path)
 } // namespace
 
 TReader::TReader(TStream& Stream, std::string SourceName)
-    : FOwnedForm(std::make_unique<TFormObject>(ReadForm(Stream, SourceName))), FForm(FOwnedForm.get()),
-      FSourceName(std::move(SourceName))
+    : FSourceName(std::move(SourceName)), FStream(&Stream), FStreamStart(Stream.Position())
 {
+    FBytes = Stream.ReadRest();
+    FDriver = MakeObjectReader(FBytes, FSourceName, FStreamStart);
 }
 
-TReader::TReader(const TFormObject& Form, std::string SourceName) : FForm(&Form), FSourceName(std::move(SourceName)) {}
+TReader::TReader(const TFormObject& Form, std::string SourceName)
+    : FSourceName(std::move(SourceName)), FDriver(MakeTreeObjectReader(Form, FSourceName))
+{
+}
 
 TReader::~TReader() = default;
 
@@ -79,12 +84,18 @@ void TReader::PropertyError(const std::string& Message) const
     Error(FPropertyPath.empty() ? Message : "Error reading " + FPropertyPath + ": " + Message);
 }
 
-void TReader::ValueError(const std::string& Expected, const TFormValue* Found) const
+void TReader::ValueError(const std::string& Expected) const
 {
-    const std::string found = Found != nullptr ? ValueTypeName(Found->Type) : "the end of the value";
-    const std::string message = Expected + " expected, " + found + " found";
-    ErrorAt(Found != nullptr ? Found->Position : FPosition,
-            FPropertyPath.empty() ? message : "Error reading " + FPropertyPath + ": " + message);
+    if (HasValue())
+        TypeError(Expected, FDriver->NextValue(), FDriver->ValuePosition());
+    const std::string message = Expected + " expected, the end of the value found";
+    ErrorAt(FPosition, FPropertyPath.empty() ? message : "Error reading " + FPropertyPath + ": " + message);
+}
+
+void TReader::TypeError(const std::string& Expected, TValueType Found, const TSourcePosition& Position) const
+{
+    const std::string message = Expected + " expected, " + ValueTypeName(Found) + " found";
+    ErrorAt(Position, FPropertyPath.empty() ? message : "Error reading " + FPropertyPath + ": " + message);
 }
 
 // ----------------------------------------------------------------- defined properties
@@ -114,7 +125,8 @@ void TReader::DefineBinaryProperty(const std::string& Name, const TStreamProc& R
 
 TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner)
 {
-    const TFormObject& form = *FForm;
+    TComponentHeader form;
+    FDriver->ReadRootComponent(form);
     FPosition = form.Position;
     std::unique_ptr<TComponent> created;
     if (Root == nullptr) {
@@ -138,7 +150,8 @@ TComponent* TReader::ReadRootComponent(TComponent* Root, TComponent* AOwner)
         } catch (const EComponentError& error) {
             Error(error.Message());
         }
-        ReadData(Root, form);
+        ReadData(Root);
+        EndOfForm();
         Root->SetState(csReading, false);
         ResolveFixups();
     } catch (...) {
@@ -177,7 +190,14 @@ void TReader::ReadComponentProperties(TComponent* Instance, TComponent* LookupRo
     Instance->SetState(csLoading, true);
     Instance->SetState(csReading, true);
     try {
-        ReadProperties(Instance, FForm->Properties, ComponentPath(Instance));
+        TComponentHeader header;
+        FDriver->ReadRootComponent(header);
+        ReadProperties(Instance, ComponentPath(Instance));
+        // The children are not read, but the form is still read whole.
+        TComponentHeader child;
+        while (FDriver->NextComponent(child))
+            FDriver->SkipComponent();
+        EndOfForm();
         Instance->SetState(csReading, false);
         ResolveFixups();
     } catch (...) {
@@ -195,15 +215,30 @@ std::string TReader::ComponentPath(const TComponent* Component) const
     return DisplayName(FRoot) + "." + DisplayName(Component);
 }
 
-void TReader::ReadData(TComponent* Instance, const TFormObject& Node)
+void TReader::EndOfForm()
 {
-    ReadProperties(Instance, Node.Properties, ComponentPath(Instance));
+    const std::uint64_t consumed = FDriver->EndForm();
+    if (FStream == nullptr)
+        return;
+    FStream->SetPosition(FStreamStart + consumed);
+    // A text form reads to its end; a binary one stops after the root.
+    if (FStreamHoldsOneForm && consumed != FBytes.size()) {
+        TSourcePosition position;
+        position.Offset = FStreamStart + consumed;
+        ErrorAt(position, "Data after the end of the form");
+    }
+}
+
+void TReader::ReadData(TComponent* Instance)
+{
+    ReadProperties(Instance, ComponentPath(Instance));
     // The components a form holds belong to its root, whatever their nesting.
-    for (const TFormObject& child : Node.Children)
+    TComponentHeader child;
+    while (FDriver->NextComponent(child))
         ReadComponent(child);
 }
 
-TComponent* TReader::ReadComponent(const TFormObject& Node)
+TComponent* TReader::ReadComponent(const TComponentHeader& Node)
 {
     FPosition = Node.Position;
     // A tree made in memory may nest deeper than a form file can; the
@@ -240,7 +275,7 @@ TComponent* TReader::ReadComponent(const TFormObject& Node)
     component->SetState(csLoading, true);
     component->SetState(csReading, true);
     try {
-        ReadData(component, Node);
+        ReadData(component);
     } catch (...) {
         component->SetState(csReading, false);
         throw;
@@ -254,14 +289,16 @@ TComponent* TReader::ReadComponent(const TFormObject& Node)
 
 // ----------------------------------------------------------------- properties
 
-void TReader::ReadProperties(TPersistent* Instance, const std::vector<TFormProperty>& Properties,
-                             const std::string& Context)
+void TReader::ReadProperties(TPersistent* Instance, const std::string& Context)
 {
-    for (const TFormProperty& property : Properties)
-        ReadProperty(Instance, property, Context);
+    std::string name;
+    TSourcePosition position;
+    while (FDriver->NextProperty(name, position))
+        ReadProperty(Instance, name, position, Context);
 }
 
-void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property, const std::string& Context)
+void TReader::ReadProperty(TPersistent* Instance, const std::string& Name, const TSourcePosition& Position,
+                           const std::string& Context)
 {
     // A collection item's properties are read in the middle of the
     // collection property: everything below is restored on the way out.
@@ -275,12 +312,12 @@ void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property,
         FPropertyHandled = savedHandled;
         FFrames.resize(savedDepth);
     };
-    FPropertyPath = Context + "." + Property.Name;
-    FPosition = Property.Position;
-    FFrames.push_back({&Property.Value, &Property.Value + 1, false});
+    FPropertyPath = Context + "." + Name;
+    FPosition = Position;
+    FFrames.push_back({false, false});
     try {
         TPersistent* target = Instance;
-        const std::vector<std::string_view> path = SplitPath(Property.Name);
+        const std::vector<std::string_view> path = SplitPath(Name);
         bool known = true;
         for (std::size_t i = 0; known && i + 1 < path.size(); ++i) {
             const TPropInfo* info = target->ClassInfo()->FindProperty(path[i]);
@@ -308,21 +345,21 @@ void TReader::ReadProperty(TPersistent* Instance, const TFormProperty& Property,
         }
         if (!known) {
             if (!FIgnoreUnknownProperties)
-                ErrorAt(Property.Position, "Error reading " + FPropertyPath + ": Unknown property " + Property.Name);
-            FFrames.resize(savedDepth + 1);
-            FFrames.back().Next = FFrames.back().End;
+                ErrorAt(Position, "Error reading " + FPropertyPath + ": Unknown property " + Name);
+            FDriver->SkipValue();
+            FFrames.back().Taken = true;
         }
         if (FFrames.size() != savedDepth + 1)
             PropertyError("a list was not read to its end");
-        if (const TFormValue* rest = Peek())
-            ErrorAt(rest->Position, "Error reading " + FPropertyPath + ": the value was not read to its end");
+        if (!FFrames.back().Taken)
+            ErrorAt(FDriver->ValuePosition(), "Error reading " + FPropertyPath + ": the value was not read to its end");
     } catch (const EFilerError&) {
         restore();
         throw;
     } catch (const Exception& error) {
         const std::string path = FPropertyPath;
         restore();
-        ErrorAt(Property.Position, "Error reading " + path + ": " + error.Message());
+        ErrorAt(Position, "Error reading " + path + ": " + error.Message());
     }
     restore();
 }
@@ -354,9 +391,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property)
     }
     case TTypeKind::Set: {
         requireSetter(static_cast<bool>(Property.SetOrd));
-        const TFormValue* value = Peek();
-        if (value == nullptr || value->Type != vaSet)
-            ValueError("a set", value);
+        if (NextValue() != vaSet)
+            ValueError("a set");
         Property.SetOrd(*Instance, static_cast<std::int64_t>(ReadSet(type)));
         break;
     }
@@ -369,36 +405,38 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Property)
         Property.SetFloat(*Instance, static_cast<double>(ReadFloat()));
         break;
     case TTypeKind::Class: {
-        const TFormValue* value = Peek();
-        if (value != nullptr && value->Type == vaCollection) {
+        const TValueType value = NextValue();
+        if (value == vaCollection) {
             auto* collection = dynamic_cast<TCollection*>(Property.GetObject(*Instance));
             if (collection == nullptr)
                 PropertyError("a collection value for a property that holds no collection");
             ReadCollection(collection);
-        } else if (value != nullptr && value->Type == vaNil) {
+        } else if (value == vaNil) {
             requireSetter(static_cast<bool>(Property.SetObject));
-            Take();
+            SkipValue();
             Property.SetObject(*Instance, nullptr);
-        } else if (value != nullptr && value->Type == vaIdent) {
+        } else if (value == vaIdent) {
             requireSetter(static_cast<bool>(Property.SetObject));
             // Resolved once the whole form is read: the component may come later.
-            const TFormValue& reference = Take();
-            FFixups.push_back({Instance, &Property, reference.Bytes, FPropertyPath, reference.Position});
+            Take();
+            const TSourcePosition position = FPosition;
+            FFixups.push_back({Instance, &Property, std::string(FDriver->ReadBytes()), FPropertyPath, position});
         } else {
-            ValueError("nil, a collection or a component name", value);
+            ValueError("nil, a collection or a component name");
         }
         break;
     }
     case TTypeKind::Method: {
         requireSetter(static_cast<bool>(Property.SetMethod));
-        const TFormValue* value = Peek();
-        if (value != nullptr && value->Type == vaNil) {
-            Take();
+        const TValueType value = NextValue();
+        if (value == vaNil) {
+            SkipValue();
             Property.SetMethod(*Instance, std::string(), FLookupRoot);
-        } else if (value != nullptr && value->Type == vaIdent) {
-            Property.SetMethod(*Instance, Take().Bytes, FLookupRoot);
+        } else if (value == vaIdent) {
+            Take();
+            Property.SetMethod(*Instance, std::string(FDriver->ReadBytes()), FLookupRoot);
         } else {
-            ValueError("a method name", value);
+            ValueError("a method name");
         }
         break;
     }

@@ -1,12 +1,11 @@
 // TReader's typed values: the next value of the form, taken as the type
-// that a property or a DefineProperty handler asks for. The component tree
-// and the references resolved after it are in Reader.cpp.
+// that a property or a DefineProperty handler asks for, read through the
+// object reader straight into what asks for it. The components and the
+// references resolved after them are in Reader.cpp.
 #include <rtl/Filer.h>
 
 #include <rtl/Collection.h>
 #include <rtl/TypInfo.h>
-
-#include "streaming/Utf16.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,62 +14,69 @@ namespace rtl {
 
 // ----------------------------------------------------------------- values
 
-const TFormValue* TReader::Peek() const
+bool TReader::HasValue() const
 {
     if (FFrames.empty())
-        return nullptr;
+        return false;
     const TFrame& frame = FFrames.back();
-    return frame.Next != frame.End ? frame.Next : nullptr;
+    return frame.IsList ? FDriver->NextValue() != vaNull : !frame.Taken;
 }
 
-const TFormValue& TReader::Take()
+TValueType TReader::Take()
 {
-    const TFormValue* value = Peek();
-    if (value == nullptr)
-        ValueError("a value", nullptr);
-    ++FFrames.back().Next;
-    FPosition = value->Position;
-    return *value;
+    if (!HasValue())
+        ValueError("a value");
+    FPosition = FDriver->ValuePosition();
+    if (!FFrames.back().IsList)
+        FFrames.back().Taken = true;
+    return FDriver->NextValue();
 }
 
 TValueType TReader::NextValue() const
 {
-    const TFormValue* value = Peek();
-    return value != nullptr ? value->Type : vaNull;
+    return HasValue() ? FDriver->NextValue() : vaNull;
 }
 
 bool TReader::EndOfList() const
 {
-    return Peek() == nullptr;
+    return !HasValue();
 }
 
 TValueType TReader::ReadValue()
 {
-    if (Peek() == nullptr && !FFrames.empty() && FFrames.back().IsList) {
+    if (!FFrames.empty() && FFrames.back().IsList && !HasValue()) {
+        FDriver->EndList();
         FFrames.pop_back();
         return vaNull;
     }
-    const TFormValue& value = Take();
-    if (value.Type == vaList)
-        FFrames.push_back({value.Items.data(), value.Items.data() + value.Items.size(), true});
-    return value.Type;
+    const TValueType type = Take();
+    if (type == vaList) {
+        FDriver->BeginList();
+        FFrames.push_back({true, false});
+    } else {
+        FDriver->SkipValue();
+    }
+    return type;
 }
 
 void TReader::SkipValue()
 {
     Take();
+    FDriver->SkipValue();
 }
 
 const TFormValue& TReader::ReadFormValue()
 {
-    return Take();
+    Take();
+    FValue = TFormValue();
+    FDriver->ReadValue(FValue);
+    return FValue;
 }
 
 void TReader::ReadListBegin()
 {
-    const TFormValue* value = Peek();
-    if (value == nullptr || value->Type != vaList)
-        ValueError("a list", value);
+    if (NextValue() != vaList)
+        ValueError("a list");
     ReadValue();
 }
 
@@ -78,116 +84,128 @@ void TReader::ReadListEnd()
 {
     if (FFrames.empty() || !FFrames.back().IsList)
         PropertyError("no list to end");
-    if (const TFormValue* value = Peek())
-        ValueError("the end of the list", value);
+    if (HasValue())
+        ValueError("the end of the list");
+    FDriver->EndList();
     FFrames.pop_back();
 }
 
-std::string TReader::ReadString()
+std::string_view TReader::ReadStringView()
 {
-    const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaString:
     case vaLString:
     case vaUTF8String:
-        return Take().Bytes;
     case vaWString:
     case vaUString:
-        return Take().Text();
+        Take();
+        return FDriver->ReadText();
     default:
-        ValueError("a string", value);
+        ValueError("a string");
     }
+}
+
+std::string TReader::ReadString()
+{
+    return std::string(ReadStringView());
 }
 
 int TReader::ReadInteger()
 {
-    const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaInt8:
     case vaInt16:
     case vaInt32:
-        return static_cast<int>(Take().Int);
-    case vaInt64:
-        if (value->Int >= INT32_MIN && value->Int <= INT32_MAX)
-            return static_cast<int>(Take().Int);
-        break;
-    default:
-        break;
+        Take();
+        return static_cast<int>(FDriver->ReadInteger());
+    case vaInt64: {
+        const TSourcePosition position = FDriver->ValuePosition();
+        Take();
+        const std::int64_t value = FDriver->ReadInteger();
+        if (value >= INT32_MIN && value <= INT32_MAX)
+            return static_cast<int>(value);
+        TypeError("a 32-bit integer", vaInt64, position);
     }
-    ValueError("a 32-bit integer", value);
+    default:
+        ValueError("a 32-bit integer");
+    }
 }
 
 std::int64_t TReader::ReadInt64()
 {
-    const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaInt8:
     case vaInt16:
     case vaInt32:
     case vaInt64:
     case vaQWord:
-        return Take().Int;
+        Take();
+        return FDriver->ReadInteger();
     default:
-        ValueError("an integer", value);
+        ValueError("an integer");
     }
 }
 
 bool TReader::ReadBoolean()
 {
-    const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaTrue:
-        Take();
+        SkipValue();
         return true;
     case vaFalse:
-        Take();
+        SkipValue();
         return false;
     default:
-        ValueError("True or False", value);
+        ValueError("True or False");
     }
 }
 
 std::string TReader::ReadIdent()
 {
-    const TFormValue* value = Peek();
     switch (NextValue()) {
     case vaIdent:
-        return Take().Bytes;
-    case vaNil:
         Take();
+        return std::string(FDriver->ReadBytes());
+    case vaNil:
+        SkipValue();
         return "nil";
     case vaFalse:
-        Take();
+        SkipValue();
         return "False";
     case vaTrue:
-        Take();
+        SkipValue();
         return "True";
     case vaNull:
-        if (value == nullptr)
+        if (!HasValue())
             break;
-        Take();
+        SkipValue();
         return "Null";
     default:
         break;
     }
-    ValueError("an identifier", value);
+    ValueError("an identifier");
 }
 
 long double TReader::ReadFloat()
 {
-    const TFormValue* value = Peek();
-    switch (NextValue()) {
+    switch (const TValueType type = NextValue()) {
     case vaExtended:
     case vaSingle:
-    case vaDate:
-        return Take().FloatValue();
+    case vaDate: {
+        Take();
+        TFormValue value;
+        value.Type = type;
+        value.Bytes = FDriver->ReadFloatBytes();
+        return value.FloatValue();
+    }
     case vaInt8:
     case vaInt16:
     case vaInt32:
     case vaInt64:
-        return static_cast<long double>(Take().Int);
+        Take();
+        return static_cast<long double>(FDriver->ReadInteger());
     default:
-        ValueError("a float", value);
+        ValueError("a float");
     }
 }
 
@@ -205,12 +223,14 @@ std::int64_t TReader::ReadCurrency()
 {
     switch (NextValue()) {
     case vaCurrency:
-        return Take().Int;
+        Take();
+        return FDriver->ReadInteger();
     case vaInt8:
     case vaInt16:
     case vaInt32:
     case vaInt64:
-        return Take().Int * 10000;
+        Take();
+        return FDriver->ReadInteger() * 10000;
     default:
         return std::llround(ReadFloat() * 10000);
     }
@@ -218,14 +238,15 @@ std::int64_t TReader::ReadCurrency()
 
 std::uint64_t TReader::ReadSet(const TTypeInfo& SetType)
 {
-    const TFormValue* value = Peek();
-    if (value != nullptr && value->Type != vaSet)
+    if (HasValue() && NextValue() != vaSet)
         return static_cast<std::uint64_t>(ReadInt64());
-    if (value == nullptr)
-        ValueError("a set", value);
-    const TFormValue& set = Take();
+    if (!HasValue())
+        ValueError("a set");
+    Take();
+    std::vector<std::string> elements;
+    FDriver->ReadSet(elements);
     std::uint64_t mask = 0;
-    for (const std::string& element : set.Elements) {
+    for (const std::string& element : elements) {
         const int bit = SetType.ValueOf(element);
         if (bit < 0 || bit >= 64)
             PropertyError("'" + element + "' is not an element of " + SetType.Name);
@@ -236,20 +257,21 @@ std::uint64_t TReader::ReadSet(const TTypeInfo& SetType)
 
 void TReader::ReadCollection(TCollection* Collection)
 {
-    const TFormValue* value = Peek();
-    if (value == nullptr || value->Type != vaCollection)
-        ValueError("a collection", value);
-    const TFormValue& collection = Take();
+    if (NextValue() != vaCollection)
+        ValueError("a collection");
+    Take();
+    FDriver->BeginCollection();
     const std::string context = FPropertyPath;
     Collection->BeginUpdate();
     try {
-        // As the classic reader does, an empty collection value leaves the
-        // items alone.
-        if (!collection.Collection.empty())
-            Collection->Clear();
-        for (std::size_t i = 0; i < collection.Collection.size(); ++i) {
+        TItemHeader header;
+        for (int i = 0; FDriver->NextItem(header); ++i) {
+            // As the classic reader does, an empty collection value leaves
+            // the items alone.
+            if (i == 0)
+                Collection->Clear();
             TCollectionItem* item = Collection->Add();
-            ReadProperties(item, collection.Collection[i].Properties, context + "[" + std::to_string(i) + "]");
+            ReadProperties(item, context + "[" + std::to_string(i) + "]");
         }
     } catch (...) {
         Collection->EndUpdate();
@@ -260,10 +282,10 @@ void TReader::ReadCollection(TCollection* Collection)
 
 std::string TReader::ReadBinary()
 {
-    const TFormValue* value = Peek();
-    if (value == nullptr || value->Type != vaBinary)
-        ValueError("binary data", value);
-    return Take().Bytes;
+    if (NextValue() != vaBinary)
+        ValueError("binary data");
+    Take();
+    return std::string(FDriver->ReadBytes());
 }
 
 } // namespace rtl

@@ -34,8 +34,42 @@ void TStream::WriteBuffer(const void* Buffer, std::size_t Count)
 
 std::string TStream::ReadRest()
 {
+    // Read in place into a block of the size the stream tells, so a large
+    // form or file costs one block of its size and no copies; what a stream
+    // holds beyond that (one that grew meanwhile) comes in chunks.
     std::string rest;
+    std::uint64_t position = 0;
+    std::uint64_t size = 0;
+    try {
+        position = Position();
+        size = Size();
+    } catch (const EStreamError&) {
+        // A pipe tells no size.
+    }
+    // The first chunk is read before the size is trusted: a directory opens
+    // and tells a size of up to 2^63 on some file systems, but its first
+    // read fails.
     char chunk[65536];
+    const std::size_t first = Read(chunk, sizeof chunk);
+    if (first == sizeof chunk && size > position + first) {
+        rest.resize(static_cast<std::size_t>(size - position));
+        std::memcpy(rest.data(), chunk, first);
+        std::size_t filled = first;
+        while (filled < rest.size()) {
+            const std::size_t read = Read(rest.data() + filled, rest.size() - filled);
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        if (filled < rest.size()) {
+            rest.resize(filled);
+            return rest;
+        }
+    } else {
+        rest.assign(chunk, first);
+        if (first < sizeof chunk)
+            return rest;
+    }
     for (;;) {
         const std::size_t read = Read(chunk, sizeof chunk);
         rest.append(chunk, read);

@@ -7,7 +7,104 @@
 #include "classes/Identifiers.h"
 #include "streaming/Utf16.h"
 
+#include <cstring>
+
 namespace rtl {
+
+std::string NumberText(const TToken& Token)
+{
+    return Token.IsHex ? std::to_string(Token.HexValue) : std::string(Token.Text);
+}
+
+namespace {
+
+// Calls Run(bytes, doubled) for each quoted run of a checked String token
+// (its bytes with the quotes around it off; doubled when it holds '') and
+// Code(number) for each #code.
+template <class TRun, class TCode>
+void ForEachPiece(std::string_view Text, TRun&& Run, TCode&& Code)
+{
+    std::size_t i = 0;
+    while (i < Text.size()) {
+        if (Text[i] == '\'') {
+            const std::size_t start = ++i;
+            bool doubled = false;
+            for (;; ++i) {
+                if (Text[i] != '\'')
+                    continue;
+                if (i + 1 < Text.size() && Text[i + 1] == '\'') {
+                    doubled = true;
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            Run(Text.substr(start, i - start), doubled);
+            ++i;
+        } else {
+            std::uint32_t code = 0;
+            for (++i; i < Text.size() && IsAsciiDigit(Text[i]); ++i)
+                code = code * 10 + static_cast<std::uint32_t>(Text[i] - '0');
+            Code(code);
+        }
+    }
+}
+
+// A run's bytes with each '' made one quote.
+void AppendUndoubled(std::string& Out, std::string_view Run)
+{
+    for (std::size_t i = 0; i < Run.size(); ++i) {
+        Out.push_back(Run[i]);
+        if (Run[i] == '\'')
+            ++i;
+    }
+}
+
+} // namespace
+
+void AppendStringBytes(std::string& Out, std::string_view Text)
+{
+    ForEachPiece(
+        Text,
+        [&](std::string_view Run, bool Doubled) {
+            if (Doubled)
+                AppendUndoubled(Out, Run);
+            else
+                Out.append(Run);
+        },
+        [&](std::uint32_t Code) {
+            if (Code <= 255)
+                Out.push_back(static_cast<char>(Code));
+        });
+}
+
+void AppendStringUnits(std::u16string& Out, std::string_view Text)
+{
+    std::string run;
+    ForEachPiece(
+        Text,
+        [&](std::string_view Run, bool Doubled) {
+            // Each run on its own, as the text spells it.
+            if (Doubled) {
+                run.clear();
+                AppendUndoubled(run, Run);
+                AppendUtf8AsUtf16(Out, run);
+            } else {
+                AppendUtf8AsUtf16(Out, Run);
+            }
+        },
+        [&](std::uint32_t Code) { Out.push_back(static_cast<char16_t>(Code)); });
+}
+
+void AppendBinaryBytes(std::string& Out, std::string_view Text)
+{
+    for (std::size_t i = 0; i + 1 < Text.size(); ++i) {
+        if (!IsHexDigit(Text[i]))
+            continue;
+        Out.push_back(static_cast<char>(HexDigitValue(Text[i]) << 4 | HexDigitValue(Text[i + 1])));
+        ++i;
+    }
+}
 
 TTextLexer::TTextLexer(std::string_view Text, const std::string& SourceName) : FText(Text), FSourceName(SourceName)
 {
@@ -19,7 +116,7 @@ TTextLexer::TTextLexer(std::string_view Text, const std::string& SourceName) : F
 void TTextLexer::Next()
 {
     if (FHasPeeked) {
-        FCurrent = std::move(FPeeked);
+        FCurrent = FPeeked;
         FHasPeeked = false;
     } else {
         FCurrent = Scan();
@@ -88,7 +185,7 @@ TToken TTextLexer::Scan()
         ScanBinary(token);
     } else {
         token.Kind = TTokenKind::Char;
-        token.Text = std::string(1, c);
+        token.Text = FText.substr(FPosition, 1);
         ++FPosition;
     }
     return token;
@@ -123,7 +220,7 @@ void TTextLexer::ScanNumber(TToken& Token)
         ++FPosition;
     }
     if (IsIdentChar(Char()) || Char() == '.')
-        Fail(Token.Line, "Invalid number '" + Token.Text + Char() + "'");
+        Fail(Token.Line, "Invalid number '" + std::string(Token.Text) + Char() + "'");
 }
 
 void TTextLexer::ScanHexNumber(TToken& Token)
@@ -137,71 +234,81 @@ void TTextLexer::ScanHexNumber(TToken& Token)
     for (std::size_t i = start; i < FPosition; ++i)
         value = value << 4 | HexValue(FText[i]);
     Token.Kind = TTokenKind::Integer;
-    // Hexadecimal numbers give the bit pattern of a 64-bit integer.
-    Token.Text = std::to_string(static_cast<std::int64_t>(value));
+    Token.Text = FText.substr(start - 1, FPosition - start + 1);
+    Token.IsHex = true;
+    Token.HexValue = static_cast<std::int64_t>(value);
 }
 
 void TTextLexer::ScanString(TToken& Token)
 {
     Token.Kind = TTokenKind::String;
-    for (;;) {
+    const std::size_t start = FPosition;
+    int pieces = 0;
+    bool plain = true;
+    for (;; ++pieces) {
         if (Char() == '\'') {
-            ++FPosition;
-            std::string run;
-            for (;;) {
-                if (AtEnd() || Char() == '\r' || Char() == '\n')
+            // A run ends at the first single quote; a line end or the end of
+            // the text before it leaves the string open.
+            for (++FPosition;;) {
+                const char* from = FText.data() + FPosition;
+                const std::size_t left = FText.size() - FPosition;
+                const void* quote = std::memchr(from, '\'', left);
+                const std::size_t length = quote != nullptr ? static_cast<const char*>(quote) - from : left;
+                if (quote == nullptr || std::memchr(from, '\n', length) != nullptr ||
+                    std::memchr(from, '\r', length) != nullptr)
                     Fail(Token.Line, "Unterminated string");
-                if (Char() == '\'') {
-                    if (Char(1) != '\'')
-                        break;
-                    ++FPosition;
-                }
-                run.push_back(Char());
+                Token.ByteCount += length;
+                FPosition += length + 1;
+                if (Char() != '\'')
+                    break;
+                // '' stands for one quote.
+                plain = false;
+                ++Token.ByteCount;
                 ++FPosition;
             }
-            ++FPosition;
-            Token.Bytes += run;
-            AppendUtf8AsUtf16(Token.Wide, run);
         } else if (Char() == '#') {
+            plain = false;
             ++FPosition;
-            const std::size_t start = FPosition;
+            const std::size_t digits = FPosition;
             std::uint32_t code = 0;
             while (IsDigit(Char()) && code <= 0xFFFF) {
                 code = code * 10 + static_cast<std::uint32_t>(Char() - '0');
                 ++FPosition;
             }
-            if (FPosition == start)
+            if (FPosition == digits)
                 Fail(Token.Line, "'#' without a character code");
             if (code > 0xFFFF || IsDigit(Char()))
                 Fail(Token.Line,
-                     "Character code #" + std::string(FText.substr(start, FPosition - start)) + "... is above 65535");
+                     "Character code #" + std::string(FText.substr(digits, FPosition - digits)) + "... is above 65535");
             if (code > 255)
                 Token.IsWide = true;
             else
-                Token.Bytes.push_back(static_cast<char>(code));
-            Token.Wide.push_back(static_cast<char16_t>(code));
+                ++Token.ByteCount;
         } else {
-            return;
+            break;
         }
     }
+    Token.Text = FText.substr(start, FPosition - start);
+    Token.IsPlain = plain && pieces == 1;
 }
 
 void TTextLexer::ScanBinary(TToken& Token)
 {
     Token.Kind = TTokenKind::Binary;
-    ++FPosition;
+    const std::size_t start = ++FPosition;
     for (;;) {
         SkipWhitespace();
         if (AtEnd())
             Fail(Token.Line, "Unterminated binary data: '}' expected");
         if (Char() == '}') {
+            Token.Text = FText.substr(start, FPosition - start);
             ++FPosition;
             return;
         }
         if (!IsHexDigit(Char()) || !IsHexDigit(Char(1)))
             Fail(FLine, "Invalid binary data: pairs of hexadecimal digits expected");
-        Token.Bytes.push_back(static_cast<char>(HexValue(Char()) << 4 | HexValue(Char(1))));
         FPosition += 2;
+        ++Token.ByteCount;
     }
 }
 

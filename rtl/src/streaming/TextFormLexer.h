@@ -1,6 +1,9 @@
 // The text form's lexer: the tokens of the text (names, numbers, strings,
-// binary data, single characters), each with its line. The parser that
-// reads them into the form model is in TextFormReader.cpp.
+// binary data, single characters), each with its line. A token is a view
+// into the text and costs no allocation: a string or binary token is
+// checked and measured when scanned and decoded only when its value is
+// asked for (AppendStringBytes, AppendStringUnits, AppendBinaryBytes). The
+// reader that follows the grammar over them is in TextFormReader.cpp.
 #pragma once
 
 #include <rtl/Ascii.h>
@@ -16,13 +19,35 @@ enum class TTokenKind { EndOfText, Symbol, Integer, Float, String, Binary, Char 
 
 struct TToken {
     TTokenKind Kind = TTokenKind::EndOfText;
-    std::string Text;     // Symbol: the name; Integer, Float: the digits as written; Char: the character
+    // Symbol: the name; Integer, Float: the digits as written (Integer
+    // without IsHex); Char: the character; String: the token from its first
+    // quote or # to its end; Binary: the text between the braces.
+    std::string_view Text;
     char FloatSuffix = 0; // Float: s, d, c or 0 (lower case)
-    std::string Bytes;    // String: the bytes; Binary: the data
-    std::u16string Wide;  // String: the same text as UTF-16
-    bool IsWide = false;  // String: a #code above 255 occurred
+    // Integer written in hexadecimal: the bit pattern of a 64-bit integer.
+    bool IsHex = false;
+    std::int64_t HexValue = 0;
+    // String: a #code above 255 occurred; the bytes it stands for when not
+    // (quoted bytes, and a byte per #code); one quoted run with no doubled
+    // quote, whose bytes are the run itself.
+    bool IsWide = false;
+    std::size_t ByteCount = 0;
+    bool IsPlain = false;
     std::uint32_t Line = 0;
 };
+
+// An Integer token's text as messages show it: a hexadecimal one in decimal.
+std::string NumberText(const TToken& Token);
+
+// Appends the bytes of a String token's Text: quoted runs with '' for a
+// quote, #codes up to 255 as bytes.
+void AppendStringBytes(std::string& Out, std::string_view Text);
+// Appends a String token's Text as UTF-16: each quoted run read as UTF-8,
+// each #code as the unit of that number.
+void AppendStringUnits(std::u16string& Out, std::string_view Text);
+// Appends the data of a Binary token's Text (pairs of hexadecimal digits,
+// blanks and line ends between them).
+void AppendBinaryBytes(std::string& Out, std::string_view Text);
 
 class TTextLexer {
 public:

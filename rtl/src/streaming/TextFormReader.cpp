@@ -1,6 +1,7 @@
-// Reading the text form: a recursive parser into the form model, over the
-// tokens of the lexer (TextFormLexer.cpp). The writer is in
-// TextFormWriter.cpp.
+// Reading the text form: the object reader that follows the grammar over
+// the tokens of the lexer (TextFormLexer.cpp), and the form tree built with
+// it. The writer is in TextFormWriter.cpp.
+#include <rtl/ObjectReader.h>
 #include <rtl/TextForm.h>
 
 #include "streaming/FloatBytes.h"
@@ -33,22 +34,268 @@ bool ReadExtended(const std::string& Text, long double& Value)
     return end == Text.c_str() + Text.size() && (errno != ERANGE || std::fpclassify(Value) == FP_SUBNORMAL);
 }
 
-class TTextFormParser {
+class TTextObjectReader final : public TObjectReader {
 public:
-    TTextFormParser(std::string_view Text, const std::string& SourceName) : FLexer(Text, SourceName) {}
-
-    TFormObject ReadForm()
+    TTextObjectReader(std::string_view Text, const std::string& SourceName)
+        : FLexer(Text, SourceName), FSize(Text.size())
     {
-        TFormObject root = ReadObject(1);
+    }
+
+    // ----------------------------------------------------------- components
+
+    void ReadRootComponent(TComponentHeader& Header) override { ReadHeader(Header, 1); }
+
+    bool NextProperty(std::string& Name, TSourcePosition& Position) override
+    {
+        if (FScopes.back() == TScope::Item) {
+            if (AtKeyword({"end"})) {
+                Next();
+                FScopes.pop_back();
+                return false;
+            }
+        } else if (AtKeyword({"end", "object", "inherited", "inline"})) {
+            return false;
+        }
+        Position = {};
+        Position.Line = Token().Line;
+        Name.clear();
+        Name += ExpectSymbol("A property name");
+        while (IsChar('.')) {
+            Next();
+            Name += '.';
+            Name += ExpectSymbol("A property name");
+        }
+        ExpectChar('=');
+        return true;
+    }
+
+    bool NextComponent(TComponentHeader& Header) override
+    {
+        if (AtKeyword({"end"})) {
+            Next();
+            FScopes.pop_back();
+            --FLevel;
+            return false;
+        }
+        if (!AtKeyword({"object", "inherited", "inline"}))
+            Expected("'end'");
+        ReadHeader(Header, FLevel + 1);
+        return true;
+    }
+
+    std::uint64_t EndForm() override
+    {
         if (Token().Kind != TTokenKind::EndOfText)
-            Fail("Text after the end of the form: " + Describe(Token()));
-        return root;
+            FailHere("Text after the end of the form: " + Describe(Token()));
+        return FSize;
+    }
+
+    // ----------------------------------------------------------- values
+
+    TValueType NextValue() override
+    {
+        if (FPending)
+            return FType;
+        const bool inList = FScopes.back() == TScope::List;
+        if (inList) {
+            if (IsChar(')'))
+                return vaNull;
+            if (Token().Kind == TTokenKind::EndOfText)
+                Expected("')'");
+        }
+        FLine = Token().Line;
+        switch (Token().Kind) {
+        case TTokenKind::Integer:
+            FType = IntegerValue(FInt);
+            Next();
+            break;
+        case TTokenKind::Float:
+            FType = FloatValue();
+            Next();
+            break;
+        case TTokenKind::String:
+            JoinString();
+            break;
+        case TTokenKind::Binary:
+            FType = vaBinary;
+            FPieces.assign(1, Token().Text);
+            Next();
+            break;
+        case TTokenKind::Symbol:
+            FIdent.assign(Token().Text);
+            Next();
+            while (IsChar('.')) {
+                Next();
+                FIdent += '.';
+                FIdent += ExpectSymbol("An identifier");
+            }
+            FType = IdentType(FIdent, inList);
+            break;
+        case TTokenKind::Char:
+            // Sets, lists and collections are consumed by the calls that
+            // read them.
+            if (IsChar('['))
+                FType = vaSet;
+            else if (IsChar('('))
+                FType = vaList;
+            else if (IsChar('<'))
+                FType = vaCollection;
+            else
+                Expected("A value");
+            break;
+        case TTokenKind::EndOfText:
+            Expected("A value");
+        }
+        FPending = true;
+        return FType;
+    }
+
+    TSourcePosition ValuePosition() override
+    {
+        TSourcePosition position;
+        position.Line = FPending ? FLine : Token().Line;
+        return position;
+    }
+
+    std::int64_t ReadInteger() override
+    {
+        Take();
+        return FInt;
+    }
+
+    std::string_view ReadFloatBytes() override
+    {
+        Take();
+        return FBytes;
+    }
+
+    std::string_view ReadBytes() override
+    {
+        const TValueType type = Take();
+        if (type == vaIdent)
+            return FIdent;
+        FBytes.clear();
+        if (type == vaBinary) {
+            AppendBinaryBytes(FBytes, FPieces[0]);
+            return FBytes;
+        }
+        // A string of one quoted run is its own bytes.
+        if (FPlain)
+            return FPieces[0].substr(1, FPieces[0].size() - 2);
+        FBytes.reserve(FByteCount);
+        for (const std::string_view piece : FPieces)
+            AppendStringBytes(FBytes, piece);
+        return FBytes;
+    }
+
+    std::u16string_view ReadWide() override
+    {
+        Take();
+        FWide.clear();
+        for (const std::string_view piece : FPieces)
+            AppendStringUnits(FWide, piece);
+        return FWide;
+    }
+
+    void ReadSet(std::vector<std::string>& Elements) override
+    {
+        Take();
+        Next();
+        if (!IsChar(']')) {
+            for (;;) {
+                Elements.emplace_back(ExpectSymbol("A set element"));
+                if (IsChar(']'))
+                    break;
+                ExpectChar(',');
+            }
+        }
+        Next();
+    }
+
+    void BeginList() override
+    {
+        Take();
+        Nest();
+        Next();
+        FScopes.push_back(TScope::List);
+    }
+
+    void EndList() override
+    {
+        Next();
+        --FDepth;
+        FScopes.pop_back();
+    }
+
+    void BeginCollection() override
+    {
+        Take();
+        Nest();
+        Next();
+        FScopes.push_back(TScope::Collection);
+    }
+
+    bool NextItem(TItemHeader& Item) override
+    {
+        if (IsChar('>')) {
+            Next();
+            --FDepth;
+            FScopes.pop_back();
+            return false;
+        }
+        Item = {};
+        Item.Position.Line = Token().Line;
+        if (!IsSymbol("item"))
+            Expected("'item' or '>'");
+        Next();
+        if (IsChar('[')) {
+            Next();
+            Item.Order = ExpectInteger();
+            Item.OrderType = SmallIntegerType(Item.Order);
+            ExpectChar(']');
+        }
+        FScopes.push_back(TScope::Item);
+        return true;
+    }
+
+    void SkipValue() override
+    {
+        switch (NextValue()) {
+        case vaSet:
+            FElements.clear();
+            ReadSet(FElements);
+            break;
+        case vaList:
+            BeginList();
+            SkipListItems();
+            break;
+        case vaCollection:
+            BeginCollection();
+            SkipCollectionItems();
+            break;
+        default:
+            // Read already, and not decoded: nothing more to do.
+            Take();
+        }
+    }
+
+    [[noreturn]] void Fail(const TSourcePosition& Position, const std::string& Message) const override
+    {
+        FLexer.Fail(Position.Line, Message);
     }
 
 private:
+    enum class TScope : std::uint8_t { Component, Item, List, Collection };
+
     const TToken& Token() const { return FLexer.Current(); }
     void Next() { FLexer.Next(); }
-    [[noreturn]] void Fail(const std::string& Message) const { FLexer.Fail(Token().Line, Message); }
+    [[noreturn]] void FailHere(const std::string& Message) const { FLexer.Fail(Token().Line, Message); }
+
+    TValueType Take()
+    {
+        FPending = false;
+        return FType;
+    }
 
     static std::string Describe(const TToken& Token)
     {
@@ -56,10 +303,10 @@ private:
         case TTokenKind::EndOfText:
             return "the end of the text";
         case TTokenKind::Symbol:
-            return "'" + Token.Text + "'";
+            return "'" + std::string(Token.Text) + "'";
         case TTokenKind::Integer:
         case TTokenKind::Float:
-            return "number " + Token.Text;
+            return "number " + NumberText(Token);
         case TTokenKind::String:
             return "a string";
         case TTokenKind::Binary:
@@ -70,12 +317,12 @@ private:
         const auto c = static_cast<unsigned char>(Token.Text[0]);
         if (c < 32 || c >= 127)
             return "character #" + std::to_string(c);
-        return "'" + Token.Text + "'";
+        return "'" + std::string(Token.Text) + "'";
     }
 
     [[noreturn]] void Expected(const std::string& What) const
     {
-        Fail(What + " expected but " + Describe(Token()) + " found");
+        FailHere(What + " expected but " + Describe(Token()) + " found");
     }
 
     bool IsChar(char C) const { return Token().Kind == TTokenKind::Char && Token().Text[0] == C; }
@@ -91,11 +338,11 @@ private:
         Next();
     }
 
-    std::string ExpectSymbol(const std::string& What)
+    std::string_view ExpectSymbol(const std::string& What)
     {
         if (Token().Kind != TTokenKind::Symbol)
             Expected(What);
-        std::string name = Token().Text;
+        const std::string_view name = Token().Text;
         Next();
         return name;
     }
@@ -115,12 +362,48 @@ private:
         return !(next.Kind == TTokenKind::Char && (next.Text[0] == '=' || next.Text[0] == '.'));
     }
 
+    void ReadHeader(TComponentHeader& Header, int Level)
+    {
+        if (Level > MaxFormNesting)
+            FailHere("Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+        Header.Flags = 0;
+        Header.ChildPosType = vaNull;
+        Header.ChildPos = 0;
+        Header.Position = {};
+        Header.Position.Line = Token().Line;
+        if (IsSymbol("inherited"))
+            Header.Flags = ffInherited;
+        else if (IsSymbol("inline"))
+            Header.Flags = ffInline;
+        else if (!IsSymbol("object"))
+            Expected("'object'");
+        Next();
+        const std::string_view first = ExpectSymbol("A component name or class name");
+        if (IsChar(':')) {
+            Next();
+            Header.Name.assign(first);
+            Header.ClassName.assign(ExpectSymbol("A class name"));
+        } else {
+            Header.Name.clear();
+            Header.ClassName.assign(first);
+        }
+        if (IsChar('[')) {
+            Next();
+            Header.ChildPos = ExpectInteger();
+            Header.ChildPosType = SmallIntegerType(Header.ChildPos);
+            Header.Flags |= ffChildPos;
+            ExpectChar(']');
+        }
+        FLevel = Level;
+        FScopes.push_back(TScope::Component);
+    }
+
     // The smallest integer type for a child position or collection order.
-    TValueType SmallIntegerType(std::int64_t Value)
+    TValueType SmallIntegerType(std::int64_t Value) const
     {
         const TFormValue value = TFormValue::FromInteger(Value);
         if (value.Type == vaInt64)
-            Fail("Number " + std::to_string(Value) + " does not fit 32 bits");
+            FailHere("Number " + std::to_string(Value) + " does not fit 32 bits");
         return value.Type;
     }
 
@@ -128,80 +411,31 @@ private:
     {
         if (Token().Kind != TTokenKind::Integer)
             Expected("An integer");
-        const TFormValue value = IntegerValue();
-        if (value.Type == vaQWord)
-            Fail("Number " + Token().Text + " does not fit 32 bits");
-        Next();
-        return value.Int;
-    }
-
-    TFormObject ReadObject(int Level)
-    {
-        if (Level > MaxFormNesting)
-            Fail("Components nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-        TFormObject object;
-        object.Position.Line = Token().Line;
-        if (IsSymbol("inherited"))
-            object.Flags = ffInherited;
-        else if (IsSymbol("inline"))
-            object.Flags = ffInline;
-        else if (!IsSymbol("object"))
-            Expected("'object'");
-        Next();
-        const std::string first = ExpectSymbol("A component name or class name");
-        if (IsChar(':')) {
-            Next();
-            object.Name = first;
-            object.ClassName = ExpectSymbol("A class name");
-        } else {
-            object.ClassName = first;
-        }
-        if (IsChar('[')) {
-            Next();
-            object.ChildPos = ExpectInteger();
-            object.ChildPosType = SmallIntegerType(object.ChildPos);
-            object.Flags |= ffChildPos;
-            ExpectChar(']');
-        }
-        while (!AtKeyword({"end", "object", "inherited", "inline"}))
-            object.Properties.push_back(ReadProperty());
-        while (!AtKeyword({"end"})) {
-            if (!AtKeyword({"object", "inherited", "inline"}))
-                Expected("'end'");
-            object.Children.push_back(ReadObject(Level + 1));
-        }
-        Next();
-        return object;
-    }
-
-    TFormProperty ReadProperty()
-    {
-        TFormProperty property;
-        property.Position.Line = Token().Line;
-        property.Name = ExpectSymbol("A property name");
-        while (IsChar('.')) {
-            Next();
-            property.Name += "." + ExpectSymbol("A property name");
-        }
-        ExpectChar('=');
-        property.Value = ReadValue(false);
-        return property;
-    }
-
-    TFormValue IntegerValue() const
-    {
-        const std::string& text = Token().Text;
         std::int64_t value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (IntegerValue(value) == vaQWord)
+            FailHere("Number " + NumberText(Token()) + " does not fit 32 bits");
+        Next();
+        return value;
+    }
+
+    // The current Integer token's value and the smallest type that holds
+    // it; vaQWord (with the bit pattern) beyond int64's range.
+    TValueType IntegerValue(std::int64_t& Value) const
+    {
+        if (Token().IsHex) {
+            Value = Token().HexValue;
+            return TFormValue::FromInteger(Value).Type;
+        }
+        const std::string_view text = Token().Text;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), Value);
         if (result.ec == std::errc() && result.ptr == text.data() + text.size())
-            return TFormValue::FromInteger(value);
+            return TFormValue::FromInteger(Value).Type;
         std::uint64_t unsignedValue = 0;
         const auto unsignedResult = std::from_chars(text.data(), text.data() + text.size(), unsignedValue);
         if (unsignedResult.ec != std::errc() || unsignedResult.ptr != text.data() + text.size())
-            Fail("Number " + text + " is out of range");
-        TFormValue qword = TFormValue::OfType(vaQWord);
-        qword.Int = static_cast<std::int64_t>(unsignedValue);
-        return qword;
+            FailHere("Number " + std::string(text) + " is out of range");
+        Value = static_cast<std::int64_t>(unsignedValue);
+        return vaQWord;
     }
 
     template <class TFloat>
@@ -212,187 +446,123 @@ private:
         // from_chars judges the syntax for every type; an extended's value
         // comes from ReadExtended.
         if (result.ptr != Text.data() + Text.size())
-            Fail("Invalid float " + Text);
+            FailHere("Invalid float " + Text);
         if constexpr (std::is_same_v<TFloat, long double>) {
             if (!ReadExtended(Text, value))
-                Fail("Invalid float " + Text);
+                FailHere("Invalid float " + Text);
         } else if (result.ec != std::errc()) {
-            Fail("Invalid float " + Text);
+            FailHere("Invalid float " + Text);
         }
         return value;
     }
 
-    TFormValue FloatValue() const
+    // The current Float token's type, its bytes in FBytes (its count in
+    // FInt for a currency).
+    TValueType FloatValue()
     {
-        const std::string& text = Token().Text;
+        const std::string text(Token().Text);
         switch (Token().FloatSuffix) {
         case 's':
-            return TFormValue::FromSingle(ParseFloat<float>(text));
+            FBytes = EncodeSingle(ParseFloat<float>(text));
+            return vaSingle;
         case 'd':
-            return TFormValue::FromDate(ParseFloat<double>(text));
+            FBytes = EncodeDouble(ParseFloat<double>(text));
+            return vaDate;
         case 'c': {
             // Currency counts ten-thousandths; an integral text gives the
             // count exactly, beyond the precision of any float.
-            std::int64_t count = 0;
-            const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), FInt);
             if (result.ec == std::errc() && result.ptr == text.data() + text.size())
-                return TFormValue::FromCurrency(count);
+                return vaCurrency;
             const long double value = ParseFloat<long double>(text);
             if (!(std::fabs(value) < 9.2e18L))
-                Fail("Currency " + text + " is out of range");
-            return TFormValue::FromCurrency(std::llround(value));
+                FailHere("Currency " + text + " is out of range");
+            FInt = std::llround(value);
+            return vaCurrency;
         }
         default:
-            return TFormValue::FromExtended(ParseFloat<long double>(text));
+            FBytes = EncodeExtended(ParseFloat<long double>(text));
+            return vaExtended;
         }
     }
 
-    TFormValue ReadValue(bool InList)
+    // The string tokens of one value, joined with "+" across lines: their
+    // type, measured and checked now, decoded when read.
+    void JoinString()
     {
-        TFormValue value;
-        const std::uint32_t line = Token().Line;
-        switch (Token().Kind) {
-        case TTokenKind::Integer:
-            value = IntegerValue();
-            Next();
-            break;
-        case TTokenKind::Float:
-            value = FloatValue();
-            Next();
-            break;
-        case TTokenKind::String:
-            value = ReadString();
-            break;
-        case TTokenKind::Binary:
-            value = TFormValue::FromBinary(Token().Bytes);
-            Next();
-            break;
-        case TTokenKind::Symbol: {
-            std::string ident = Token().Text;
-            Next();
-            while (IsChar('.')) {
-                Next();
-                ident += "." + ExpectSymbol("An identifier");
-            }
-            value = TFormValue::FromIdent(ident);
-            // A list ends at a null byte, so Null inside a list can only be
-            // the identifier.
-            if (value.Type == vaNull && InList) {
-                value.Type = vaIdent;
-                value.Bytes = ident;
-            }
-            break;
-        }
-        case TTokenKind::Char:
-            if (IsChar('['))
-                value = ReadSet();
-            else if (IsChar('('))
-                value = ReadList();
-            else if (IsChar('<'))
-                value = ReadCollection();
-            else
-                Expected("A value");
-            break;
-        case TTokenKind::EndOfText:
-            Expected("A value");
-        }
-        value.Position.Line = line;
-        return value;
-    }
-
-    TFormValue ReadString()
-    {
-        TToken joined = Token();
+        FPieces.assign(1, Token().Text);
+        FByteCount = Token().ByteCount;
+        bool wide = Token().IsWide;
+        FPlain = Token().IsPlain;
         Next();
         while (IsChar('+')) {
             Next();
             if (Token().Kind != TTokenKind::String)
                 Expected("A string");
-            joined.Bytes += Token().Bytes;
-            joined.Wide += Token().Wide;
-            joined.IsWide = joined.IsWide || Token().IsWide;
+            FPieces.push_back(Token().Text);
+            FByteCount += Token().ByteCount;
+            wide = wide || Token().IsWide;
+            FPlain = false;
             Next();
         }
-        if (!joined.IsWide)
-            return TFormValue::FromString(joined.Bytes);
-        TFormValue value = TFormValue::OfType(vaWString);
-        value.Wide = std::move(joined.Wide);
-        return value;
+        FType = wide ? vaWString : FByteCount <= 255 ? vaString : vaLString;
     }
 
-    TFormValue ReadSet()
+    static TValueType IdentType(std::string_view Ident, bool InList)
     {
-        TFormValue value = TFormValue::OfType(vaSet);
-        Next();
-        if (!IsChar(']')) {
-            for (;;) {
-                value.Elements.push_back(ExpectSymbol("A set element"));
-                if (IsChar(']'))
-                    break;
-                ExpectChar(',');
-            }
-        }
-        Next();
-        return value;
+        if (SameText(Ident, "nil"))
+            return vaNil;
+        if (SameText(Ident, "False"))
+            return vaFalse;
+        if (SameText(Ident, "True"))
+            return vaTrue;
+        // A list ends at a null byte, so Null inside a list can only be the
+        // identifier.
+        if (SameText(Ident, "Null") && !InList)
+            return vaNull;
+        return vaIdent;
     }
 
     void Nest()
     {
         if (++FDepth > MaxFormNesting)
-            Fail("Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-    }
-
-    TFormValue ReadList()
-    {
-        TFormValue value = TFormValue::OfType(vaList);
-        Nest();
-        Next();
-        while (!IsChar(')')) {
-            if (Token().Kind == TTokenKind::EndOfText)
-                Expected("')'");
-            value.Items.push_back(ReadValue(true));
-        }
-        Next();
-        --FDepth;
-        return value;
-    }
-
-    TFormValue ReadCollection()
-    {
-        TFormValue value = TFormValue::OfType(vaCollection);
-        Nest();
-        Next();
-        while (!IsChar('>')) {
-            TFormCollectionItem& item = value.Collection.emplace_back();
-            item.Position.Line = Token().Line;
-            if (!IsSymbol("item"))
-                Expected("'item' or '>'");
-            Next();
-            if (IsChar('[')) {
-                Next();
-                item.Order = ExpectInteger();
-                item.OrderType = SmallIntegerType(item.Order);
-                ExpectChar(']');
-            }
-            while (!AtKeyword({"end"}))
-                item.Properties.push_back(ReadProperty());
-            Next();
-        }
-        Next();
-        --FDepth;
-        return value;
+            FailHere("Values nested more than " + std::to_string(MaxFormNesting) + " levels deep");
     }
 
     TTextLexer FLexer;
+    std::size_t FSize;
+    std::vector<TScope> FScopes;
+    int FLevel = 0;
     int FDepth = 0;
+    // The next value, once NextValue has read what it needs to tell its
+    // type.
+    bool FPending = false;
+    TValueType FType = vaNull;
+    std::uint32_t FLine = 0;
+    std::int64_t FInt = 0;
+    std::string FIdent;
+    std::vector<std::string_view> FPieces; // string tokens, or the binary token
+    std::size_t FByteCount = 0;
+    bool FPlain = false;
+    std::string FBytes;
+    std::u16string FWide;
+    std::vector<std::string> FElements;
 };
 
 } // namespace
 
+std::unique_ptr<TObjectReader> MakeTextObjectReader(std::string_view Bytes, const std::string& SourceName)
+{
+    return std::make_unique<TTextObjectReader>(Bytes, SourceName);
+}
+
 TFormObject ReadTextForm(TStream& Stream, const std::string& SourceName)
 {
     const std::string text = Stream.ReadRest();
-    return TTextFormParser(text, SourceName).ReadForm();
+    TTextObjectReader reader(text, SourceName);
+    TFormObject root = ReadFormObject(reader);
+    reader.EndForm();
+    return root;
 }
 
 } // namespace rtl

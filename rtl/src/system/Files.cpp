@@ -36,11 +36,7 @@ void RunStep(const std::string& FileName, const char* Step, TRun&& Run)
 std::string ReadWholeFile(const std::string& FileName)
 {
     TFileStream file(FileName);
-    std::string contents;
-    char block[65536];
-    while (const std::size_t got = file.Read(block, sizeof block))
-        contents.append(block, got);
-    return contents;
+    return file.ReadRest();
 }
 
 void WriteFileAtomic(const std::string& FileName, std::string_view Data)
