@@ -39,10 +39,13 @@ PACKAGES := $(DEMO_PACKAGES) $(WINDOWS_PACKAGES) clang clang-format lld pkg-conf
             fpc locales fonts-liberation
 
 CMAKE_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR)
-WINDOWS_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-                 -DPML_WERROR=$(WERROR) -DPML_BUILD_BENCH=OFF
-WINDOWS32_FLAGS := -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64-i686.cmake \
-                   -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) -DPML_BUILD_BENCH=OFF
+# The Windows trees are built without debug information: nobody debugs in
+# them under Wine, and it costs a third of their compile time.
+WINDOWS_COMMON_FLAGS := -G $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPML_WERROR=$(WERROR) -DPML_BUILD_BENCH=OFF \
+                        $(if $(filter RelWithDebInfo,$(BUILD_TYPE)),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+                        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+WINDOWS_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64.cmake $(WINDOWS_COMMON_FLAGS)
+WINDOWS32_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MinGW-w64-i686.cmake $(WINDOWS_COMMON_FLAGS)
 # One Wine server and prefix for everything a Windows target runs; the
 # 32-bit build has its own.
 WINE_SESSION := cmake/wine-session $(WINDOWS_BUILD)/wineprefix
@@ -103,12 +106,12 @@ demo: demo-deps
 	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
 	$(DEMO_BUILD)/demo/pmldemo
 
-# The demo's configuration built whole (everything there is without
-# phrasemill) and the demo run, so that -DPML_BUILD_PHRASEMILL=OFF keeps
-# building.
+# `make demo` as a new user runs it: the demo's configuration (without
+# phrasemill, so -DPML_BUILD_PHRASEMILL=OFF keeps configuring) with the demo
+# built and run. The rest of that tree is the main tree's, built there.
 test-demo: demo-deps
 	cmake -S . -B $(DEMO_BUILD) $(DEMO_FLAGS)
-	cmake --build $(DEMO_BUILD) -j $(JOBS)
+	cmake --build $(DEMO_BUILD) -j $(JOBS) --target pmldemo
 	$(DEMO_BUILD)/demo/pmldemo > /dev/null
 
 # The demo built for Windows and run under Wine.
@@ -173,8 +176,10 @@ format:
 	$(SOURCES) | xargs clang-format -i
 
 # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Line tables (-g1) are all their reports need, at a fraction of -g's cost.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPML_SANITIZE=ON -DPML_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DPML_SANITIZE=ON -DPML_BUILD_BENCH=OFF \
+	  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE nosan
 
