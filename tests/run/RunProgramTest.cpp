@@ -223,6 +223,29 @@ TEST(RunProgram, CollectRecordsEveryProcessIntoEachKindOfFile)
                             "(de, fr_FR, 1031, ...)\n");
 }
 
+// What docs/run.md shows: the messages collected, translated in the editor
+// dialog (played by a script) on the template itself, and the program run
+// with it; a context and a text beyond ASCII go through every step.
+TEST(RunProgram, CollectThenEditThenRun)
+{
+    if (!PHRASEMILL_HAS_EDITOR)
+        GTEST_SKIP() << "phrasemill was built without the editor dialog";
+    const TScratch scratch;
+    ASSERT_EQ(scratch.Shell(German + " '" PHRASEMILL_PATH "' collect -q out.pot -- '" + Hello + "' messages >/dev/null")
+                  .ExitStatus,
+              0);
+    const TRun edit =
+        scratch.RunEditor("edit out.pot", "row Hello\ntype Hallo (edited)\nrow menu\004Open\ntype \xc3\x96"
+                                          "ffnen\nkey PageDown\nclick BtnOK\n");
+    EXPECT_EQ(edit.ExitStatus, 0);
+    EXPECT_EQ(edit.Err,
+              "phrasemill: edited pmlhello in out.pot: 5 originals, 2 translated (locale 0); out.pot written\n");
+    const TRun run = scratch.Shell(German + " '" PHRASEMILL_PATH "' run out.pot -- '" + Hello + "' messages");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "Hallo (edited)\nNur im Katalog\nNowhere\n\xc3\x96"
+                       "ffnen\nOpen\nHallo (edited)\n");
+}
+
 // A real program from Debian: its messages collected, one translated, and
 // the program run with the table; the rest still comes from its own
 // German catalog.

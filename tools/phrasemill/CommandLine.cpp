@@ -19,6 +19,7 @@ struct TCommandInfo {
     int OperandCount;
     bool TakesComponent;
     const char* Help;
+    bool TakesLocale = false;
 };
 
 const TCommandInfo Commands[] = {
@@ -41,7 +42,7 @@ const TCommandInfo Commands[] = {
      "  convert IN OUT                          binary form file to text, or back\n"
      "  po-export FORM PO [--component NAME]    write the table as a gettext PO file\n"
      "  po-import FORM PO [--component NAME]    take translations from a PO file\n"
-     "  edit FORM [--component NAME]            edit the table in the editor dialog\n"
+     "  edit FILE [--component NAME]            edit the table in the editor dialog\n"
      "  run [--locale L] [--domain D] TABLE... -- PROGRAM [ARGS]\n"
      "                                          run a program translated by tables\n"
      "  collect OUT -- PROGRAM [ARGS]           record the messages a program looks up\n"
@@ -163,19 +164,33 @@ const TCommandInfo Commands[] = {
      "properties file instead and FORM is not written.\n"},
     {TCommand::Edit,
      "edit",
-     {"FORM", nullptr},
+     {"FILE", nullptr},
      1,
      true,
-     "Usage: phrasemill edit FORM [--component NAME]\n"
+     "Usage: phrasemill edit FILE [--component NAME] [--locale LANG]\n"
      "\n"
-     "Opens the editor dialog on the translator's table; for a translator whose\n"
-     "FileName is set, the owner's lines of that properties file are in it. OK\n"
-     "writes the table back when it changed: FORM is replaced atomically when it\n"
-     "keeps the table, the properties file FileName (SaveTo) when the\n"
-     "translator names one. Cancel writes nothing. Needs a display (or\n"
+     "Opens the editor dialog on a table. OK writes it back when it changed,\n"
+     "atomically; Cancel writes nothing. Needs a display (or\n"
      "QT_QPA_PLATFORM=offscreen with a script).\n"
+     "\n"
+     "On a form file: the translator's table; for a translator whose FileName\n"
+     "is set, the owner's lines of that properties file are in it. The form is\n"
+     "written back when it keeps the table, the properties file FileName\n"
+     "(SaveTo) when the translator names one.\n"
+     "\n"
+     "On a table file, told as collect tells OUT: a PO file (.po, .pot), a\n"
+     "dictionary (.dict, .dic) or a properties file (a file with a line such as\n"
+     "#1Form1.Res0%-1='Open'). It is written back in its kind: a PO file's\n"
+     "header, comments and other messages stay (a message removed becomes\n"
+     "obsolete; messages with plural forms are not in the table); a dictionary's\n"
+     "notes stay; a properties file keeps other owners' and locales' lines.\n"
+     "--component names the text domain of a PO file or the owner of a\n"
+     "properties file that holds several; --locale the locale of the\n"
+     "translations to edit, where the owner's lines hold several.\n"
+     "\n"
      "PHRASEMILL_EDIT_SCRIPT names a file of steps and answers that drives the\n"
-     "dialog instead of a user (see docs/editor.md).\n"},
+     "dialog instead of a user (see docs/editor.md).\n",
+     true},
     {TCommand::Run, "run", {"TABLE", "PROGRAM"}, 2, false, RunHelp},
     {TCommand::Collect, "collect", {"OUT", "PROGRAM"}, 2, false, CollectHelp},
     {TCommand::Convert,
@@ -297,6 +312,13 @@ TCommandLine ParseCommandLine(std::span<const std::string> Arguments)
             optionsEnded = true;
         } else if (argument == "--quiet" || argument == "-q") {
             line.Quiet = true;
+        } else if (info->TakesLocale && (argument == "--locale" || argument.starts_with("--locale="))) {
+            if (argument.size() > std::string_view("--locale").size())
+                line.Locale = argument.substr(std::string_view("--locale=").size());
+            else if (i + 1 < Arguments.size())
+                line.Locale = Arguments[++i];
+            else
+                throw EUsageError(name + ": --locale needs a value", info->Command);
         } else if (argument == "--component" || argument.starts_with("--component=")) {
             if (!info->TakesComponent)
                 throw EUsageError(name + " takes no --component", info->Command);

@@ -95,16 +95,6 @@ std::string TranslatedFrom(int Translated, const Pml::TTable& Table, const std::
     return std::to_string(Translated) + " of " + std::to_string(Table.Count()) + " originals translated from " + File;
 }
 
-// "file:line: warning: why; skipped", one a line.
-void WarnOfSkipped(const Pml::TLoadReport& Report, std::ostream& Err)
-{
-    std::string text;
-    for (const Pml::TSkippedLine& line : Report.Skipped)
-        text +=
-            "phrasemill: " + line.FileName + ":" + std::to_string(line.Line) + ": warning: " + line.Why + "; skipped\n";
-    Err << text;
-}
-
 std::string PoExport(const TTranslatorTable& Translator, const std::string& DisplayName, const std::string& FormFile,
                      const std::string& File, std::ostream& Err)
 {

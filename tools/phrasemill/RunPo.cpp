@@ -6,9 +6,12 @@
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <ranges>
 #include <string_view>
 
 #include <unistd.h>
@@ -222,6 +225,143 @@ std::string PoEntriesText(const std::vector<TRunMessage>& Messages, const std::s
     const TScratchFile scratch;
     TProblems problems;
     if (!WriteWithHandler(file.get(), scratch.Name().c_str(), problems) || !problems.Messages.empty())
+        throw rtl::EFCreateError(problems.Messages.empty() ? "libgettextpo could not write the PO file"
+                                                           : problems.Messages);
+    return rtl::ReadWholeFile(scratch.Name());
+}
+
+TPoTableFile::TPoTableFile(const std::string& FileName) : FFile(Read(FileName).release()) {}
+
+TPoTableFile::~TPoTableFile()
+{
+    po_file_free(FFile);
+}
+
+std::vector<std::string> TPoTableFile::Domains() const
+{
+    std::vector<std::string> domains;
+    ForEachMessage(FFile, [&](const std::string&, const char* Name, po_message_t) {
+        if (domains.empty() || domains.back() != Name)
+            domains.push_back(Name);
+    });
+    return domains;
+}
+
+std::string TPoTableFile::Language(const std::string& Domain) const
+{
+    const auto field = [](const char* Header) {
+        char* language = Header != nullptr ? po_header_field(Header, "Language") : nullptr;
+        const std::string value = language != nullptr ? language : "";
+        std::free(language);
+        return value;
+    };
+    if (const char* header = po_file_domain_header(FFile, Domain.c_str()))
+        return field(header);
+    for (const char* const* domain = po_file_domains(FFile); domain != nullptr && *domain != nullptr; ++domain)
+        if (std::string language = field(po_file_domain_header(FFile, *domain)); !language.empty())
+            return language;
+    return "";
+}
+
+namespace {
+
+// Visits Domain's messages that a table can hold: neither obsolete, nor
+// the header, nor plural.
+template <class TVisit>
+void ForEachSingular(po_file_t File, const std::string& Domain, TVisit&& Visit)
+{
+    const po_message_iterator_t iterator = po_message_iterator(File, Domain.c_str());
+    for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator))
+        if (!po_message_is_obsolete(message) && (*po_message_msgid(message) != '\0' || po_message_msgctxt(message)) &&
+            po_message_msgid_plural(message) == nullptr)
+            Visit(message);
+    po_message_iterator_free(iterator);
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> TPoTableFile::Singular(const std::string& Domain, int& Plurals) const
+{
+    std::vector<std::pair<std::string, std::string>> messages;
+    ForEachSingular(FFile, Domain, [&](po_message_t Message) {
+        messages.emplace_back(MessageOf(Message).Key(), po_message_msgstr(Message));
+    });
+    Plurals = 0;
+    ForEachMessage(FFile, [&](const std::string&, const char* Name, po_message_t Message) {
+        Plurals += Name == Domain && po_message_msgid_plural(Message) != nullptr;
+    });
+    return messages;
+}
+
+std::string TPoTableFile::ChangedText(const std::string& Domain,
+                                      const std::vector<std::pair<std::string, std::string>>& Before,
+                                      const std::vector<std::pair<std::string, std::string>>& After, std::ostream& Err)
+{
+    std::map<std::string, std::string> before(Before.begin(), Before.end());
+    std::map<std::string, std::string> added(After.begin(), After.end());
+    ForEachSingular(FFile, Domain, [&](po_message_t Message) {
+        const std::string key = MessageOf(Message).Key();
+        const auto now = added.find(key);
+        if (now == added.end()) {
+            if (before.contains(key))
+                po_message_set_obsolete(Message, 1);
+            return;
+        }
+        if (now->second != po_message_msgstr(Message)) {
+            po_message_set_msgstr(Message, now->second.c_str());
+            po_message_set_fuzzy(Message, 0);
+        }
+        added.erase(now);
+    });
+    // The library writes texts beyond ASCII only under a header that names
+    // their charset, and a domain of its own may have none: it gets the
+    // Content-Type of the file's first header that has one.
+    const bool beyondAscii = std::any_of(After.begin(), After.end(), [](const auto& Entry) {
+        return std::any_of(Entry.first.begin(), Entry.first.end(), [](char C) { return C & 0x80; }) ||
+               std::any_of(Entry.second.begin(), Entry.second.end(), [](char C) { return C & 0x80; });
+    });
+    if (beyondAscii && po_file_domain_header(FFile, Domain.c_str()) == nullptr) {
+        std::string contentType = "text/plain; charset=UTF-8";
+        for (const char* const* domain = po_file_domains(FFile); domain != nullptr && *domain != nullptr; ++domain)
+            if (const char* header = po_file_domain_header(FFile, *domain))
+                if (char* field = po_header_field(header, "Content-Type")) {
+                    contentType = field;
+                    std::free(field);
+                    break;
+                }
+        const po_message_iterator_t front = po_message_iterator(FFile, Domain.c_str());
+        const po_message_t header = po_message_create();
+        po_message_set_msgid(header, "");
+        po_message_set_msgstr(header, ("Content-Type: " + contentType + "\n").c_str());
+        po_message_insert(front, header);
+        po_message_iterator_free(front);
+    }
+    // New messages go after the domain's last one.
+    const po_message_iterator_t iterator = po_message_iterator(FFile, Domain.c_str());
+    while (po_next_message(iterator) != nullptr) {
+    }
+    for (const std::string& key : After | std::views::keys) {
+        const auto entry = added.find(key);
+        if (entry == added.end())
+            continue;
+        if (key.empty()) {
+            Err << "phrasemill: warning: the empty original has no place in a PO file; skipped\n";
+        } else {
+            const po_message_t message = po_message_create();
+            const std::size_t separator = key.find('\004');
+            if (separator != std::string::npos)
+                po_message_set_msgctxt(message, key.substr(0, separator).c_str());
+            po_message_set_msgid(message, key.substr(separator == std::string::npos ? 0 : separator + 1).c_str());
+            po_message_set_msgstr(message, entry->second.c_str());
+            po_message_insert(iterator, message);
+        }
+        added.erase(entry);
+    }
+    po_message_iterator_free(iterator);
+
+    const TScratchFile scratch;
+    TProblems problems;
+    if (!WriteWithHandler(FFile, scratch.Name().c_str(), problems) || !problems.Messages.empty())
         throw rtl::EFCreateError(problems.Messages.empty() ? "libgettextpo could not write the PO file"
                                                            : problems.Messages);
     return rtl::ReadWholeFile(scratch.Name());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -65,21 +66,6 @@ bool EndsWith(const std::string& Text, std::string_view Ending)
                       [](char A, char B) { return std::tolower(static_cast<unsigned char>(A)) == B; });
 }
 
-// The lines of Text, each without its end (CR LF, CR or LF).
-std::vector<std::string_view> LinesOf(std::string_view Text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < Text.size()) {
-        std::size_t end = Text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = Text.size();
-        lines.push_back(Text.substr(start, end - start));
-        start = end + (Text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
 // The owner of a properties-file line, "#1Owner.Res0%7=...": empty for a
 // line of another shape.
 std::string_view OwnerOf(std::string_view Line)
@@ -132,10 +118,9 @@ std::vector<TRunDomain> ReadProperties(const std::string& FileName, const TLangu
     TRunDomain domain;
     domain.PluralForms = Language.PluralForms;
     const std::string text = rtl::ReadWholeFile(FileName);
-    std::set<std::string, std::less<>> owners;
-    for (std::string_view line : LinesOf(text))
-        if (const std::string_view owner = OwnerOf(line); !owner.empty())
-            owners.emplace(owner);
+    std::set<std::string> owners;
+    for (TPropertiesOwner& owner : PropertiesOwners(text))
+        owners.insert(std::move(owner.Name));
     for (const std::string& owner : owners) {
         Pml::TTable table(Language.Locale);
         Pml::LoadPropertiesFile(table, owner, FileName);
@@ -187,7 +172,21 @@ TLanguage LanguageOf(const std::string& Locale)
     return language;
 }
 
-TTableKind TableKindOf(const std::string& FileName, const std::string& Text)
+std::vector<std::string_view> LinesOf(std::string_view Text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < Text.size()) {
+        std::size_t end = Text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = Text.size();
+        lines.push_back(Text.substr(start, end - start));
+        start = end + (Text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+std::optional<TTableKind> TableKindOfName(const std::string& FileName)
 {
     if (EndsWith(FileName, ".po") || EndsWith(FileName, ".pot"))
         return TTableKind::Po;
@@ -195,12 +194,45 @@ TTableKind TableKindOf(const std::string& FileName, const std::string& Text)
         return TTableKind::Mo;
     if (EndsWith(FileName, ".dict") || EndsWith(FileName, ".dic"))
         return TTableKind::Dictionary;
-    if (Text.empty())
-        return TTableKind::Properties;
+    return std::nullopt;
+}
+
+bool HasPropertiesLine(const std::string& Text)
+{
     for (std::string_view line : LinesOf(Text))
         if (!OwnerOf(line).empty())
-            return TTableKind::Properties;
-    return TTableKind::Dictionary;
+            return true;
+    return false;
+}
+
+TTableKind TableKindOf(const std::string& FileName, const std::string& Text)
+{
+    if (const std::optional<TTableKind> kind = TableKindOfName(FileName))
+        return *kind;
+    return Text.empty() || HasPropertiesLine(Text) ? TTableKind::Properties : TTableKind::Dictionary;
+}
+
+std::vector<TPropertiesOwner> PropertiesOwners(const std::string& Text)
+{
+    std::vector<TPropertiesOwner> owners;
+    for (std::string_view line : LinesOf(Text)) {
+        const std::string_view name = OwnerOf(line);
+        if (name.empty())
+            continue;
+        auto owner = std::find_if(owners.begin(), owners.end(),
+                                  [&](const TPropertiesOwner& Owner) { return Owner.Name == name; });
+        if (owner == owners.end())
+            owner = owners.insert(owners.end(), TPropertiesOwner{std::string(name), {}});
+        // OwnerOf found both, the '=' after the '%'.
+        const std::size_t percent = line.find('%');
+        const std::string_view locale = line.substr(percent + 1, line.find('=') - percent - 1);
+        int value = 0;
+        const auto [end, error] = std::from_chars(locale.data(), locale.data() + locale.size(), value);
+        if (error == std::errc() && end == locale.data() + locale.size() && value != -1 &&
+            std::find(owner->Locales.begin(), owner->Locales.end(), value) == owner->Locales.end())
+            owner->Locales.push_back(value);
+    }
+    return owners;
 }
 
 std::vector<TRunDomain> ReadRunTable(const std::string& FileName, const TLanguage& Language)

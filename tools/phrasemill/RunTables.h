@@ -4,7 +4,9 @@
 // catalog (.mo, GNU gettext's layout) that the preloaded library maps.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace phrasemill {
@@ -47,10 +49,31 @@ TLanguage LanguageOf(const std::string& Locale);
 
 enum class TTableKind { Po, Mo, Dictionary, Properties };
 
-// By the name's extension: .po and .pot, .mo, .dict and .dic; any other name
-// is a properties file when Text (the file's bytes, empty for a new file)
-// has a line of one ("#1Owner.Res0%-1=..."), else a dictionary.
+// By the name's extension alone: .po and .pot, .mo, .dict and .dic; none for
+// any other name.
+std::optional<TTableKind> TableKindOfName(const std::string& FileName);
+
+// True when Text has a line of a properties file ("#1Owner.Res0%-1=...").
+bool HasPropertiesLine(const std::string& Text);
+
+// The lines of Text, each without its end (CR LF, CR or LF).
+std::vector<std::string_view> LinesOf(std::string_view Text);
+
+// By the name's extension (TableKindOfName); any other name is a properties
+// file when Text (the file's bytes, empty for a new file) is empty or has a
+// line of one, else a dictionary.
 TTableKind TableKindOf(const std::string& FileName, const std::string& Text);
+
+// An owner of the lines of a properties file, with the locales of its
+// translation lines in the order first met (a locale that is no integer is
+// left to the loader to report).
+struct TPropertiesOwner {
+    std::string Name;
+    std::vector<int> Locales;
+};
+
+// The owners of Text's lines, in the order of their first lines.
+std::vector<TPropertiesOwner> PropertiesOwners(const std::string& Text);
 
 // Reads a table's translated messages (untranslated, fuzzy and obsolete PO
 // entries are left out). A properties file gives the lines of Language's

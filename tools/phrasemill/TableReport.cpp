@@ -17,4 +17,13 @@ std::vector<std::pair<std::string, std::string>> PairsOf(const Pml::TTable& Tabl
     return pairs;
 }
 
+void WarnOfSkipped(const Pml::TLoadReport& Report, std::ostream& Err)
+{
+    std::string text;
+    for (const Pml::TSkippedLine& line : Report.Skipped)
+        text +=
+            "phrasemill: " + line.FileName + ":" + std::to_string(line.Line) + ": warning: " + line.Why + "; skipped\n";
+    Err << text;
+}
+
 } // namespace phrasemill
