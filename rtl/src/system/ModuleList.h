@@ -47,7 +47,17 @@ struct TModuleCache {
     unsigned Next; // the entry the next miss replaces once all are in use
     TModuleEntry Entries[Capacity];
 };
-extern RTL_MODULE_LOCAL constinit thread_local TModuleCache ThisThreadModules;
+// On ELF the cache is reached at a fixed offset from the thread pointer
+// (initial-exec), not through __tls_get_addr, which a shared library's
+// default model calls on every load: a third of a raw load's instructions.
+// Its bytes come from the static TLS block, which the dynamic loader keeps
+// spare for libraries opened later.
+#if defined(__ELF__)
+#define RTL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define RTL_STATIC_TLS
+#endif
+extern RTL_MODULE_LOCAL RTL_STATIC_TLS constinit thread_local TModuleCache ThisThreadModules;
 
 // Looks Instance up in the published snapshot inside a read section and
 // keeps its entry in the thread's cache: the entry there, or null when

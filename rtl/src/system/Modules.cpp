@@ -16,7 +16,7 @@ TLibModule* LibModuleList = nullptr;
 // constructors, which may run before this library's own.
 constinit std::atomic<const TModuleSnapshot*> PublishedModules{nullptr};
 constinit std::atomic<std::uint64_t> ModulesGeneration{1};
-constinit thread_local TModuleCache ThisThreadModules{};
+RTL_STATIC_TLS constinit thread_local TModuleCache ThisThreadModules{};
 
 namespace {
 
