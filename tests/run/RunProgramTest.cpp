@@ -166,7 +166,10 @@ TEST(RunProgram, SetuidProgramsRunUntranslated)
         scratch.Shell(German + " '" PHRASEMILL_PATH "' run " + Table("table-ru.po") + " -- '" + copy + "' exec");
     EXPECT_EQ(run.Err, "phrasemill: " + copy +
                            ": it runs setuid, and then the dynamic loader ignores LD_PRELOAD: it runs untranslated\n");
-    EXPECT_EQ(run.Out, "exec: Hallo (catalog)\n");
+    // Untranslated by the table: the program's own catalog answers, unless
+    // the user it runs as cannot reach it (a build tree in a private
+    // folder), and then the message itself.
+    EXPECT_TRUE(run.Out == "exec: Hallo (catalog)\n" || run.Out == "exec: Hello\n") << run.Out;
 }
 
 TEST(RunProgram, CollectRecordsEveryProcessIntoEachKindOfFile)
