@@ -81,10 +81,12 @@ void TSummaryReporter::PrintTargets(std::ostream& Out) const
     static constexpr TTarget Targets[] = {
         {"LoadStringA.hit.1translator/10000", "gettext.hit/10000", 1.0 / 3},
         {"LoadStringA.hit.1translator/10000", "QTranslator.hit/10000", 0.4},
-        {"LoadStringA.hit.1translator/10000", "unordered_map+copy.hit/10000", 1.5},
+        {"LoadStringA.hit.1translator/10000", "unordered_map+copy.hit/10000", 1.0},
+        {"LoadStringA.hit.1translator/32000", "unordered_map+copy.hit/32000", 1.0},
         {"LoadStringA.miss.1translator/10000", "gettext.miss/10000", 1.0 / 6},
         {"LoadStringA.miss.1translator/10000", "QTranslator.miss/10000", 1.0 / 3},
-        {"LoadStringA.miss.1translator/10000", "unordered_map+copy.miss/10000", 1.0},
+        {"LoadStringA.miss.1translator/10000", "unordered_map+copy.miss/10000", 0.9},
+        {"LoadStringA.miss.1translator/32000", "unordered_map+copy.miss/32000", 0.9},
         {"LoadStringA.miss.4translators/10000", "LoadStringA.miss.1translator/10000", 4.0},
         {"LoadStringA.hit.1translator/100000", "gettext.hit/100000", 1.0 / 4},
     };

@@ -40,7 +40,7 @@ echo "== Timed lookups"
 # (gettext keeps every translation it found, of every catalog, in one
 # search tree; the larger corpora crowd the caches), which would flatter the
 # ratios.
-for size in 10000 100000; do
+for size in 10000 32000 100000; do
   echo
   echo "== Timed lookups at $size originals alone, for the targets"
   "$pmlbench" --benchmark_filter="/$size\$" | grep -A 40 '^Median CPU time' | tee "$work/timed-$size.txt"
@@ -97,5 +97,5 @@ qt_bench "Designer host" pmldesignerbench "$work/designer.txt"
 
 echo
 echo "== Targets"
-grep -h '^target' "$work/timed-10000.txt" "$work/timed-100000.txt" "$work/threads.txt" "$work/memory.txt" \
+grep -h '^target' "$work/timed-10000.txt" "$work/timed-32000.txt" "$work/timed-100000.txt" "$work/threads.txt" "$work/memory.txt" \
   "$work/files.txt" "$work/editor.txt" "$work/designer.txt"
