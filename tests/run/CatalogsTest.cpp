@@ -17,6 +17,14 @@
 #include <utility>
 #include <vector>
 
+// The catalogs live as long as the process, as gettext's do: Load hands out
+// pointers that stay valid to its end, so nothing frees them. The leak
+// checker of the sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:pmlrun::TCatalogs::Load\n";
+}
+
 namespace {
 
 using namespace std::string_literals;

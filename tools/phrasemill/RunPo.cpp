@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <memory>
 #include <ranges>
 #include <string_view>
@@ -19,6 +20,18 @@
 namespace phrasemill {
 
 namespace {
+
+// A domain's header entry; the library hands out a copy, the caller's to
+// free.
+std::optional<std::string> DomainHeader(po_file_t File, const char* Domain)
+{
+    char* header = const_cast<char*>(po_file_domain_header(File, Domain));
+    if (header == nullptr)
+        return std::nullopt;
+    std::string text = header;
+    std::free(header);
+    return text;
+}
 
 // libgettextpo reports problems through a handler that must not return
 // from a fatal one: the handler notes each problem and, for a fatal one,
@@ -165,9 +178,9 @@ std::vector<TRunDomain> ReadPoDomains(const std::string& FileName, const std::st
             TRunDomain& domain = domains.emplace_back();
             domain.Name = Domain;
             domain.PluralForms = PluralForms;
-            if (const char* header = po_file_domain_header(file.get(), Name)) {
+            if (const std::optional<std::string> header = DomainHeader(file.get(), Name)) {
                 // A template's placeholder ("nplurals=INTEGER; ...") is no rule.
-                if (char* forms = po_header_field(header, "Plural-Forms")) {
+                if (char* forms = po_header_field(header->c_str(), "Plural-Forms")) {
                     if (std::string_view(forms).find("INTEGER") == std::string_view::npos)
                         domain.PluralForms = forms;
                     std::free(forms);
@@ -249,16 +262,16 @@ std::vector<std::string> TPoTableFile::Domains() const
 
 std::string TPoTableFile::Language(const std::string& Domain) const
 {
-    const auto field = [](const char* Header) {
-        char* language = Header != nullptr ? po_header_field(Header, "Language") : nullptr;
+    const auto field = [](const std::optional<std::string>& Header) {
+        char* language = Header ? po_header_field(Header->c_str(), "Language") : nullptr;
         const std::string value = language != nullptr ? language : "";
         std::free(language);
         return value;
     };
-    if (const char* header = po_file_domain_header(FFile, Domain.c_str()))
+    if (const std::optional<std::string> header = DomainHeader(FFile, Domain.c_str()))
         return field(header);
     for (const char* const* domain = po_file_domains(FFile); domain != nullptr && *domain != nullptr; ++domain)
-        if (std::string language = field(po_file_domain_header(FFile, *domain)); !language.empty())
+        if (std::string language = field(DomainHeader(FFile, *domain)); !language.empty())
             return language;
     return "";
 }
@@ -320,11 +333,11 @@ std::string TPoTableFile::ChangedText(const std::string& Domain,
         return std::any_of(Entry.first.begin(), Entry.first.end(), [](char C) { return C & 0x80; }) ||
                std::any_of(Entry.second.begin(), Entry.second.end(), [](char C) { return C & 0x80; });
     });
-    if (beyondAscii && po_file_domain_header(FFile, Domain.c_str()) == nullptr) {
+    if (beyondAscii && !DomainHeader(FFile, Domain.c_str())) {
         std::string contentType = "text/plain; charset=UTF-8";
         for (const char* const* domain = po_file_domains(FFile); domain != nullptr && *domain != nullptr; ++domain)
-            if (const char* header = po_file_domain_header(FFile, *domain))
-                if (char* field = po_header_field(header, "Content-Type")) {
+            if (const std::optional<std::string> header = DomainHeader(FFile, *domain))
+                if (char* field = po_header_field(header->c_str(), "Content-Type")) {
                     contentType = field;
                     std::free(field);
                     break;

@@ -11,6 +11,15 @@
 #include <string>
 #include <vector>
 
+// A fatal error in a PO file leaves libgettextpo's parser by a jump (its
+// error handler must not return), abandoning the little it had allocated;
+// the command then ends with the error. The leak checker of the sanitizer
+// builds is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgettextpo.so\n";
+}
+
 int main(int argc, char** argv)
 {
     using namespace phrasemill;
