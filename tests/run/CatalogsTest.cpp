@@ -19,8 +19,9 @@
 
 // The catalogs live as long as the process, as gettext's do: Load hands out
 // pointers that stay valid to its end, so nothing frees them. The leak
-// checker of the sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions()
+// checker of the sanitizer builds is told so; it looks for this function
+// in the program's dynamic symbols.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:pmlrun::TCatalogs::Load\n";
 }

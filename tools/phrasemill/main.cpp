@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-// A fatal error in a PO file leaves libgettextpo's parser by a jump (its
-// error handler must not return), abandoning the little it had allocated;
-// the command then ends with the error. The leak checker of the sanitizer
-// builds is told so.
-extern "C" const char* __lsan_default_suppressions()
+// libgettextpo leaves a few bytes behind: the names of a file's text
+// domains outlive po_file_free, and a fatal error leaves its parser by a
+// jump (its error handler must not return), abandoning what it had
+// allocated. The leak checker of the sanitizer builds is told so; it looks
+// for this function in the program's dynamic symbols.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libgettextpo.so\n";
 }
