@@ -20,6 +20,11 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 {
     return "leak:libgettextpo.so\n";
 }
+// Quietly: the command's standard error is its report.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 
 int main(int argc, char** argv)
 {
