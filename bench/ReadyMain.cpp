@@ -78,8 +78,9 @@ int main(int argc, char** argv)
             if (argc < 5)
                 throw std::runtime_error("dictionary needs the file of originals");
             const Pml::TTable::TBatch batch(table);
-            for (const std::string_view line : rtl::SplitLines(rtl::ReadWholeFile(argv[4])))
-                table.Originals().AddObject(Pml::ReadString(line), rtl::IntToObject(table.Translations().Add("")));
+            const std::string originals = rtl::ReadWholeFile(argv[4]);
+            for (const std::string_view line : rtl::SplitLines(originals))
+                table.SetTranslation(Pml::ReadString(line), "");
         }
         const long rssBefore = PeakRssKb();
         const std::size_t heapBefore = HeapBytes();
