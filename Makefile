@@ -154,8 +154,11 @@ designer: deps
 # Every configuration the README names: the whole tree and its tests; the
 # same under the sanitizers; phrasemill without Qt 6; the demo's
 # configuration without phrasemill; then the fuzz targets, built with clang,
-# 30 seconds each (their long runs are `make fuzz`); then the Windows builds,
-# 64-bit with its tests under Wine and 32-bit with the interception matrix.
+# 30 seconds each (their long runs are `make fuzz`); then the 64-bit Windows
+# build with its tests under Wine. The 32-bit build with the interception
+# matrix under 32-bit Wine joins with WINDOWS32=1 (make test WINDOWS32=1):
+# where qemu runs 32-bit Wine its prefix and first start take about 25
+# minutes, which would take make test past CI's 90-minute limit.
 test: check-format build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 	$(MAKE) --no-print-directory test-asan
@@ -164,7 +167,7 @@ test: check-format build
 	$(MAKE) --no-print-directory test-demo
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 	$(MAKE) --no-print-directory test-windows
-	$(MAKE) --no-print-directory test-windows32
+	$(if $(WINDOWS32),$(MAKE) --no-print-directory test-windows32)
 
 # The tree has one style (.clang-format); tests/data holds golden files,
 # which keep their bytes. `make format` applies the style.
